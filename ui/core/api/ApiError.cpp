@@ -1,0 +1,105 @@
+#include "ApiError.h"
+
+#include <QJsonArray>
+
+namespace tivora {
+
+QString ApiError::name() const
+{
+    switch (kind) {
+    case Kind::Response:
+        return QStringLiteral("ApiResponseError");
+    case Kind::Transport:
+        return QStringLiteral("TransportError");
+    case Kind::Local:
+        break;
+    }
+    return QStringLiteral("Error");
+}
+
+ApiError ApiError::response(const QString &message, const QJsonObject &errors, const QString &firstFieldError)
+{
+    ApiError error;
+    error.kind = Kind::Response;
+    error.message = message;
+    error.errors = errors;
+    error.firstFieldError = firstFieldError;
+    return error;
+}
+
+ApiError ApiError::httpStatus(int status, const QJsonValue &body)
+{
+    ApiError error;
+    error.kind = Kind::Transport;
+    error.status = status;
+    error.body = body;
+    error.message = QStringLiteral("Request failed with status code %1").arg(status);
+    return error;
+}
+
+ApiError ApiError::timeout(int timeoutMs)
+{
+    ApiError error;
+    error.kind = Kind::Transport;
+    error.timedOut = true;
+    error.message = QStringLiteral("timeout of %1ms exceeded").arg(timeoutMs);
+    return error;
+}
+
+ApiError ApiError::network()
+{
+    ApiError error;
+    error.kind = Kind::Transport;
+    error.message = QStringLiteral("Network Error");
+    return error;
+}
+
+ApiError ApiError::cancelled()
+{
+    ApiError error;
+    error.kind = Kind::Transport;
+    error.canceled = true;
+    error.message = QStringLiteral("canceled");
+    return error;
+}
+
+ApiError ApiError::local(const QString &message)
+{
+    ApiError error;
+    error.kind = Kind::Local;
+    error.message = message;
+    return error;
+}
+
+QString apiErrorMessage(const std::optional<ApiError> &error, const QString &fallback)
+{
+    if (!error)
+        return fallback;
+    switch (error->kind) {
+    case ApiError::Kind::Response: {
+        if (!error->firstFieldError.isEmpty())
+            return error->firstFieldError;
+        if (!error->errors.isEmpty()) {
+            const QJsonValue first = error->errors.begin().value();
+            const QJsonValue text = first.isArray() ? first.toArray().at(0) : first;
+            if (text.isString() && !text.toString().isEmpty())
+                return text.toString();
+        }
+        return error->message.isEmpty() ? fallback : error->message;
+    }
+    case ApiError::Kind::Transport:
+        return error->message.isEmpty() ? fallback : error->message;
+    case ApiError::Kind::Local:
+        break;
+    }
+    return fallback;
+}
+
+QString apiErrorMessageShort(const std::optional<ApiError> &error, const QString &fallback)
+{
+    if (error && error->isResponseError() && !error->message.isEmpty())
+        return error->message;
+    return fallback;
+}
+
+} // namespace tivora

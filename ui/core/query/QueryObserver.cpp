@@ -1,0 +1,176 @@
+#include "QueryObserver.h"
+
+#include "QueryClient.h"
+#include "api/Envelope.h"
+
+#include <QJsonObject>
+
+namespace tivora {
+
+QueryObserver::QueryObserver(QueryClient *client, const QueryOptions &options, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_options(options)
+{
+    connect(client, &QueryClient::entriesDropped, this, &QueryObserver::reattachIfDropped);
+    attach();
+}
+
+QueryObserver::~QueryObserver()
+{
+    detach();
+}
+
+void QueryObserver::attach()
+{
+    if (!m_client)
+        return;
+    m_entry = m_client->acquire(m_options, m_options.enabled);
+    connect(m_entry, &QueryEntry::changed, this, [this] {
+        updateItems();
+        emit changed();
+    });
+    updateItems();
+    emit changed();
+}
+
+void QueryObserver::detach()
+{
+    if (m_entry) {
+        disconnect(m_entry, nullptr, this, nullptr);
+        if (m_client)
+            m_client->release(m_entry, m_options.enabled);
+    }
+    m_entry = nullptr;
+}
+
+void QueryObserver::reattachIfDropped()
+{
+    if (!m_entry)
+        attach();
+}
+
+void QueryObserver::setOptions(const QueryOptions &options)
+{
+    if (queryKeyHash(options.key) == queryKeyHash(m_options.key) && options.enabled == m_options.enabled) {
+        m_options = options;
+        return;
+    }
+    const bool enabledChange = options.enabled != m_options.enabled;
+    detach();
+    m_options = options;
+    attach();
+    if (enabledChange)
+        emit enabledChanged();
+}
+
+void QueryObserver::setEnabled(bool enabled)
+{
+    if (enabled == m_options.enabled)
+        return;
+    m_options.enabled = enabled;
+    if (m_entry && m_client)
+        m_client->setObserverEnabled(m_entry, enabled);
+    emit enabledChanged();
+}
+
+void QueryObserver::updateItems()
+{
+    m_items = {};
+    if (!m_options.isPaged() || !m_entry)
+        return;
+    const QJsonArray pages = m_entry->data.toObject().value(QLatin1String("pages")).toArray();
+    for (const QJsonValue &page : pages) {
+        const QJsonArray rows = page.toObject().value(QLatin1String("data")).toArray();
+        for (const QJsonValue &row : rows)
+            m_items.append(row);
+    }
+}
+
+QJsonValue QueryObserver::data() const
+{
+    return m_entry && m_entry->hasData ? m_entry->data : QJsonValue();
+}
+
+QString QueryObserver::status() const
+{
+    if (!m_entry)
+        return QStringLiteral("pending");
+    switch (m_entry->status) {
+    case QueryEntry::Status::Pending:
+        break;
+    case QueryEntry::Status::Error:
+        return QStringLiteral("error");
+    case QueryEntry::Status::Success:
+        return QStringLiteral("success");
+    }
+    return QStringLiteral("pending");
+}
+
+bool QueryObserver::isPending() const
+{
+    return !m_entry || m_entry->status == QueryEntry::Status::Pending;
+}
+
+bool QueryObserver::isSuccess() const
+{
+    return m_entry && m_entry->status == QueryEntry::Status::Success;
+}
+
+bool QueryObserver::isError() const
+{
+    return m_entry && m_entry->status == QueryEntry::Status::Error;
+}
+
+bool QueryObserver::isFetching() const
+{
+    return m_entry && m_entry->fetching;
+}
+
+bool QueryObserver::isFetchingNextPage() const
+{
+    return m_entry && m_entry->fetchingNextPage;
+}
+
+std::optional<ApiError> QueryObserver::error() const
+{
+    return m_entry ? m_entry->error : std::nullopt;
+}
+
+QString QueryObserver::errorMessage() const
+{
+    return apiErrorMessage(error(), QString());
+}
+
+bool QueryObserver::hasNextPage() const
+{
+    if (!m_entry || !m_options.isPaged())
+        return false;
+    const QJsonArray pages = m_entry->data.toObject().value(QLatin1String("pages")).toArray();
+    return !pages.isEmpty() && nextPageParam(pages.last()).has_value();
+}
+
+int QueryObserver::total() const
+{
+    if (!m_entry)
+        return -1;
+    QJsonObject page = m_entry->data.toObject();
+    if (m_options.isPaged())
+        page = page.value(QLatin1String("pages")).toArray().at(0).toObject();
+    const QJsonValue total = page.value(QLatin1String("meta")).toObject().value(QLatin1String("total"));
+    return total.isDouble() ? total.toInt() : -1;
+}
+
+void QueryObserver::refetch()
+{
+    if (m_entry && m_client && m_options.enabled)
+        m_client->fetch(m_entry);
+}
+
+void QueryObserver::fetchNextPage()
+{
+    if (m_entry && m_client && m_options.enabled)
+        m_client->fetchNextPage(m_entry);
+}
+
+} // namespace tivora

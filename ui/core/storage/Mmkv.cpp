@@ -1,0 +1,47 @@
+#include "Mmkv.h"
+
+#include "KeyValueStore.h"
+#include "util/JsonText.h"
+
+namespace tivora {
+
+Mmkv::Mmkv(KeyValueStore *store)
+    : m_store(store)
+{
+}
+
+QString Mmkv::storedName(const QString &key)
+{
+    return QStringLiteral("tivora.app.") + key;
+}
+
+QFuture<std::optional<QString>> Mmkv::getString(const QString &key) const
+{
+    return m_store->get(storedName(key));
+}
+
+QFuture<void> Mmkv::setString(const QString &key, const QString &value) const
+{
+    return m_store->set(storedName(key), value);
+}
+
+QFuture<QJsonValue> Mmkv::getJSON(const QString &key) const
+{
+    return getString(key).then([](const std::optional<QString> &text) -> QJsonValue {
+        if (!text)
+            return QJsonValue::Null;
+        return parseJsonText(text->toUtf8()).value_or(QJsonValue::Null);
+    });
+}
+
+QFuture<void> Mmkv::setJSON(const QString &key, const QJsonValue &value) const
+{
+    return setString(key, QString::fromUtf8(toJsonText(value)));
+}
+
+QFuture<void> Mmkv::remove(const QString &key) const
+{
+    return m_store->remove(storedName(key));
+}
+
+} // namespace tivora

@@ -1,0 +1,58 @@
+#include "SecureStorage.h"
+
+#include "CredentialBackend.h"
+
+namespace tivora {
+
+SecureStorage::SecureStorage(std::unique_ptr<CredentialBackend> backend, QObject *parent)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+{
+}
+
+SecureStorage::~SecureStorage() = default;
+
+QFuture<std::optional<QString>> SecureStorage::getAccessToken()
+{
+    if (m_token)
+        return QtFuture::makeReadyFuture(*m_token);
+    const quint64 generation = m_generation;
+    return m_backend->read(entryName(tokenKey())).then(this, [this, generation](std::optional<QString> token) {
+        if (token && token->isEmpty())
+            token.reset();
+        // A write or clear that happened meanwhile wins over this older read.
+        if (generation == m_generation)
+            m_token = token;
+        return m_token.value_or(token);
+    });
+}
+
+QFuture<void> SecureStorage::setAccessToken(const QString &token, qint64 expiresAtMs)
+{
+    ++m_generation;
+    m_token = std::optional<QString>(token);
+    const QString expiry = QString::number(expiresAtMs);
+    return m_backend->write(entryName(tokenKey()), token)
+        .then(this, [this, expiry] { return m_backend->write(entryName(expiryKey()), expiry); })
+        .unwrap();
+}
+
+QFuture<std::optional<qint64>> SecureStorage::getExpiresAt()
+{
+    return m_backend->read(entryName(expiryKey())).then([](const std::optional<QString> &text) {
+        bool ok = false;
+        const qint64 value = text ? text->toLongLong(&ok) : 0;
+        return ok ? std::optional<qint64>(value) : std::nullopt;
+    });
+}
+
+QFuture<void> SecureStorage::clear()
+{
+    ++m_generation;
+    m_token = std::optional<QString>();
+    return m_backend->remove(entryName(tokenKey()))
+        .then(this, [this] { return m_backend->remove(entryName(expiryKey())); })
+        .unwrap();
+}
+
+} // namespace tivora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tivora {
+
+class CredentialBackend;
+
+// The session's bearer token and its expiry, kept only in the credential store.
+// The token is remembered in memory after the first read so that each request does
+// not go to the credential store.
+class SecureStorage : public QObject {
+    Q_OBJECT
+public:
+    explicit SecureStorage(std::unique_ptr<CredentialBackend> backend, QObject *parent = nullptr);
+    ~SecureStorage() override;
+
+    static QString entryName(const QString &key) { return QStringLiteral("tivora.secure.") + key; }
+    static QString tokenKey() { return QStringLiteral("tivora.auth.access_token"); }
+    static QString expiryKey() { return QStringLiteral("tivora.auth.expires_at"); }
+
+    QFuture<std::optional<QString>> getAccessToken();
+    QFuture<void> setAccessToken(const QString &token, qint64 expiresAtMs);
+    QFuture<std::optional<qint64>> getExpiresAt();
+    QFuture<void> clear();
+
+private:
+    std::unique_ptr<CredentialBackend> m_backend;
+    // Outer optional: whether the token is known; inner: the token or none.
+    std::optional<std::optional<QString>> m_token;
+    quint64 m_generation = 0;
+};
+
+} // namespace tivora
