@@ -1,4 +1,5 @@
 #include "ApiClient.h"
+#include "util/Futures.h"
 
 #include "ClientHeaders.h"
 #include "Envelope.h"
@@ -134,7 +135,7 @@ QNetworkRequest ApiClient::prepare(const ApiRequest &request, const std::optiona
 
 void ApiClient::attempt(ApiRequest request, Promise promise)
 {
-    m_tokens->getAccessToken().then(this, [this, request, promise](const std::optional<QString> &token) {
+    thenAlive(m_tokens->getAccessToken(), this, [this, request, promise](const std::optional<QString> &token) {
         HttpExchange exchange;
         exchange.method = request.method;
         exchange.request = prepare(request, token);
@@ -144,7 +145,7 @@ void ApiClient::attempt(ApiRequest request, Promise promise)
             exchange.hasBody = true;
             exchange.body = toJsonText(*request.body);
         }
-        m_transport->send(exchange).then(this, [this, request, promise](const HttpResponse &response) {
+        thenAlive(m_transport->send(exchange), this, [this, request, promise](const HttpResponse &response) {
             settle(request, response, promise);
         });
     });
@@ -174,7 +175,7 @@ void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise
         return;
     }
     request.retried = true;
-    sharedRefresh().then(this, [this, request, promise, result, finish](const std::optional<QString> &token) mutable {
+    thenAlive(sharedRefresh(), this, [this, request, promise, result, finish](const std::optional<QString> &token) mutable {
         if (!token) {
             notifyUnauthorized();
             finish(result);
@@ -189,7 +190,7 @@ QFuture<std::optional<QString>> ApiClient::sharedRefresh()
 {
     if (m_refreshInFlight)
         return *m_refreshInFlight;
-    QFuture<std::optional<QString>> refreshing = refresh().then(this, [this](const std::optional<QString> &token) {
+    QFuture<std::optional<QString>> refreshing = thenAlive(refresh(), this, [this](const std::optional<QString> &token) {
         m_refreshInFlight.reset();
         return token;
     });
@@ -201,7 +202,7 @@ QFuture<std::optional<QString>> ApiClient::sharedRefresh()
 
 QFuture<std::optional<QString>> ApiClient::refresh()
 {
-    return m_tokens->getAccessToken().then(this, [this](const std::optional<QString> &stored) {
+    return thenAlive(m_tokens->getAccessToken(), this, [this](const std::optional<QString> &stored) {
         if (!stored)
             return QtFuture::makeReadyFuture(std::optional<QString>());
         emit tokenRefreshStarted();
@@ -213,7 +214,7 @@ QFuture<std::optional<QString>> ApiClient::refresh()
         exchange.timeoutMs = m_config.timeoutMs;
         exchange.hasBody = true;
         exchange.body = QByteArrayLiteral("{}");
-        return m_transport->send(exchange).then(this, [this](const HttpResponse &response) {
+        return thenAlive(m_transport->send(exchange), this, [this](const HttpResponse &response) {
             const ApiResult raw = rawResult(response, m_config.timeoutMs);
             const QJsonObject envelope = raw.value.toObject();
             if (!raw.ok() || envelope.value(QLatin1String("success")) != QJsonValue(true))

@@ -39,10 +39,11 @@ struct ApiError {
     static ApiError local(const QString &message);
 };
 
-// The outcome of one API call: a value, or an error.
+// The outcome of one API call: a value, or an error. One made without either counts as
+// abandoned, so a result that never arrived is never taken for a success.
 struct ApiResult {
     QJsonValue value;
-    std::optional<ApiError> error;
+    std::optional<ApiError> error = ApiError::cancelled();
     int status = 0;
 
     bool ok() const { return !error.has_value(); }

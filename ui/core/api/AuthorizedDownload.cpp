@@ -1,4 +1,5 @@
 #include "AuthorizedDownload.h"
+#include "util/Futures.h"
 
 #include "ApiClient.h"
 #include "storage/SecureStorage.h"
@@ -17,6 +18,11 @@ QString downloadFileName(const QString &hint, const QString &extension, const QS
     static const QRegularExpression disallowed(QStringLiteral("[^A-Za-z0-9а-яА-ЯёЁ_-]+"));
     QString base = hint.trimmed();
     base.replace(disallowed, QStringLiteral("_"));
+    // Leftover separators at the ends carry nothing ("!?" alone is no name).
+    while (base.startsWith(QLatin1Char('_')))
+        base.remove(0, 1);
+    while (base.endsWith(QLatin1Char('_')))
+        base.chop(1);
     base.truncate(60);
     if (base.isEmpty())
         base = fallback;
@@ -60,10 +66,7 @@ QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString
                                                                    const QString &extension)
 {
     const QString fileName = downloadFileName(filenameHint, extension);
-    return m_client->tokens()
-        ->getAccessToken()
-        .then(this,
-              [this, path, fileName](const std::optional<QString> &token) {
+    return thenAlive(m_client->tokens()->getAccessToken(), this, [this, path, fileName](const std::optional<QString> &token) {
                   if (!token) {
                       return QtFuture::makeReadyFuture(
                           DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
@@ -77,7 +80,7 @@ QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString
                   exchange.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
                   // A large file may take long; give up only when the bytes stop coming.
                   exchange.idleTimeoutMs = ApiClientConfig::DefaultTimeoutMs;
-                  return m_client->transport()->send(exchange).then(this, [this, fileName](const HttpResponse &r) {
+                  return thenAlive(m_client->transport()->send(exchange), this, [this, fileName](const HttpResponse &r) {
                       if (!r.received)
                           return DownloadResult{{}, ApiError::network()};
                       if (r.status < 200 || r.status > 299)

@@ -135,7 +135,7 @@ private:
         return true;
     }
 
-    const QByteArray &m_text;
+    const QByteArray m_text;
     qsizetype m_pos = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "MutationObserver.h"
+#include "util/Futures.h"
 
 #include "QueryClient.h"
 
@@ -19,7 +20,7 @@ QFuture<ApiResult> MutationObserver::mutateAsync(const QJsonValue &variables)
     m_pending = true;
     m_result.reset();
     emit changed();
-    return m_client->mutate(m_options, variables).then(this, [this, runId](const ApiResult &result) {
+    return thenAlive(m_client->mutate(m_options, variables), this, [this, runId](const ApiResult &result) {
         // Only the latest call speaks for the form.
         if (runId == m_runId) {
             m_pending = false;

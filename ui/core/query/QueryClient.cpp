@@ -1,4 +1,5 @@
 #include "QueryClient.h"
+#include "util/Futures.h"
 
 #include "MutationObserver.h"
 #include "QueryObserver.h"
@@ -18,9 +19,7 @@ QFuture<ApiResult> readyResult(const ApiResult &result)
 QFuture<ApiResult> fetchPagesFrom(QObject *context, const std::function<QFuture<ApiResult>(int)> &fetchPage,
                                   int page, int remaining, QJsonArray pages, QJsonArray params)
 {
-    return fetchPage(page)
-        .then(context,
-              [=](const ApiResult &result) mutable {
+    return thenAlive(fetchPage(page), context, [=](const ApiResult &result) mutable {
                   if (!result.ok())
                       return readyResult(result);
                   pages.append(result.value);
@@ -200,7 +199,7 @@ void QueryClient::run(QueryEntry *entry, quint64 fetchId, const Operation &opera
         return;
     }
     const QString hash = entry->hash;
-    operation().then(this, [this, hash, fetchId, operation, merge](const ApiResult &result) {
+    thenAlive(operation(), this, [this, hash, fetchId, operation, merge](const ApiResult &result) {
         QueryEntry *current = m_entries.value(hash);
         if (current && current->fetchId == fetchId)
             settle(current, fetchId, result, operation, merge);
@@ -326,7 +325,7 @@ QFuture<ApiResult> QueryClient::mutate(const MutationOptions &options, const QJs
 {
     if (!options.request)
         return readyResult(ApiResult::failure(ApiError::local(QStringLiteral("No request for this change"))));
-    return options.request(variables).then(this, [this, options, variables](const ApiResult &result) {
+    return thenAlive(options.request(variables), this, [this, options, variables](const ApiResult &result) {
         if (result.ok()) {
             if (options.writes) {
                 for (const QueryWrite &write : options.writes(result.value, variables))

@@ -89,7 +89,7 @@ void QueryObserver::updateItems()
 
 QJsonValue QueryObserver::data() const
 {
-    return m_entry && m_entry->hasData ? m_entry->data : QJsonValue();
+    return m_entry && m_entry->hasData ? m_entry->data : QJsonValue(QJsonValue::Undefined);
 }
 
 QString QueryObserver::status() const

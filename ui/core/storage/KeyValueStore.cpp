@@ -104,21 +104,29 @@ private:
 
 namespace {
 
+// Runs `work` on the store's thread and finishes the future back on the caller's thread,
+// where the continuations expect to run.
 template<typename T, typename Work>
-QFuture<T> runOn(KeyValueWorker *worker, Work work)
+QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, Work work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
     QFuture<T> future = promise->future();
     QMetaObject::invokeMethod(
         worker,
-        [worker, promise, work = std::move(work)]() mutable {
+        [caller, worker, promise, work = std::move(work)]() mutable {
             if constexpr (std::is_void_v<T>) {
                 work(worker);
+                QMetaObject::invokeMethod(caller, [promise] { promise->finish(); }, Qt::QueuedConnection);
             } else {
-                promise->addResult(work(worker));
+                QMetaObject::invokeMethod(
+                    caller,
+                    [promise, result = work(worker)] {
+                        promise->addResult(result);
+                        promise->finish();
+                    },
+                    Qt::QueuedConnection);
             }
-            promise->finish();
         },
         Qt::QueuedConnection);
     return future;
@@ -161,22 +169,22 @@ QString KeyValueStore::defaultFilePath(const QString &dataDir)
 
 QFuture<std::optional<QString>> KeyValueStore::get(const QString &name)
 {
-    return runOn<std::optional<QString>>(m_worker, [name](KeyValueWorker *w) { return w->get(name); });
+    return runOn<std::optional<QString>>(this, m_worker, [name](KeyValueWorker *w) { return w->get(name); });
 }
 
 QFuture<void> KeyValueStore::set(const QString &name, const QString &value)
 {
-    return runOn<void>(m_worker, [name, value](KeyValueWorker *w) { w->set(name, value); });
+    return runOn<void>(this, m_worker, [name, value](KeyValueWorker *w) { w->set(name, value); });
 }
 
 QFuture<void> KeyValueStore::remove(const QString &name)
 {
-    return runOn<void>(m_worker, [name](KeyValueWorker *w) { w->remove(name); });
+    return runOn<void>(this, m_worker, [name](KeyValueWorker *w) { w->remove(name); });
 }
 
 QFuture<bool> KeyValueStore::ready()
 {
-    return runOn<bool>(m_worker, [](KeyValueWorker *w) { return w->available(); });
+    return runOn<bool>(this, m_worker, [](KeyValueWorker *w) { return w->available(); });
 }
 
 } // namespace tivora

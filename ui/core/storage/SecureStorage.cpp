@@ -1,4 +1,5 @@
 #include "SecureStorage.h"
+#include "util/Futures.h"
 
 #include "CredentialBackend.h"
 
@@ -17,7 +18,7 @@ QFuture<std::optional<QString>> SecureStorage::getAccessToken()
     if (m_token)
         return QtFuture::makeReadyFuture(*m_token);
     const quint64 generation = m_generation;
-    return m_backend->read(entryName(tokenKey())).then(this, [this, generation](std::optional<QString> token) {
+    return thenAlive(m_backend->read(entryName(tokenKey())), this, [this, generation](std::optional<QString> token) {
         if (token && token->isEmpty())
             token.reset();
         // A write or clear that happened meanwhile wins over this older read.
@@ -32,8 +33,8 @@ QFuture<void> SecureStorage::setAccessToken(const QString &token, qint64 expires
     ++m_generation;
     m_token = std::optional<QString>(token);
     const QString expiry = QString::number(expiresAtMs);
-    return m_backend->write(entryName(tokenKey()), token)
-        .then(this, [this, expiry] { return m_backend->write(entryName(expiryKey()), expiry); })
+    return thenAlive(m_backend->write(entryName(tokenKey()), token), this,
+                     [this, expiry] { return m_backend->write(entryName(expiryKey()), expiry); })
         .unwrap();
 }
 
@@ -50,8 +51,8 @@ QFuture<void> SecureStorage::clear()
 {
     ++m_generation;
     m_token = std::optional<QString>();
-    return m_backend->remove(entryName(tokenKey()))
-        .then(this, [this] { return m_backend->remove(entryName(expiryKey())); })
+    return thenAlive(m_backend->remove(entryName(tokenKey())), this,
+                     [this] { return m_backend->remove(entryName(expiryKey())); })
         .unwrap();
 }
 

@@ -1,0 +1,222 @@
+#include "storage/CredentialBackend.h"
+#include "storage/KeyValueStore.h"
+#include "storage/Mmkv.h"
+#include "storage/SecureStorage.h"
+#include "support/Await.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace tivora;
+using tivora::test::await;
+
+namespace {
+
+QString valueFor(int n)
+{
+    // Large enough that a write spans many pages of the file.
+    return QStringLiteral("%1:").arg(n) + QString(200'000, QLatin1Char('a' + n % 26));
+}
+
+// Child process: writes ever newer values and reports each one that returned.
+int runWriter(const QString &file)
+{
+    KeyValueStore store(file);
+    for (int n = 0;; ++n) {
+        await(store.set(QStringLiteral("k"), valueFor(n)));
+        std::printf("%d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+QString rawStoredValue(const QString &file, const QString &name)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT value FROM kv WHERE key = ?"));
+            query.addBindValue(name);
+            if (query.exec() && query.next())
+                value = query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return value;
+}
+
+} // namespace
+
+class TestStorage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void prefixRule_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain key") << "i18n.manifest" << "tivora.app.i18n.manifest";
+        QTest::newRow("key with the product word") << "tivora.auth.user" << "tivora.app.tivora.auth.user";
+        QTest::newRow("locale holds the prefix twice") << "tivora.app.locale" << "tivora.app.tivora.app.locale";
+        QTest::newRow("per-event scanner key") << "scanner.offline.pending:e1"
+                                               << "tivora.app.scanner.offline.pending:e1";
+    }
+
+    void prefixRule()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("kv.sqlite");
+        {
+            KeyValueStore store(file);
+            Mmkv mmkv(&store);
+            await(mmkv.setString(key, "v"));
+            QCOMPARE(await(store.get(stored)), std::optional<QString>("v"));
+            QCOMPARE(await(store.get(key)), std::optional<QString>());
+        }
+        // Survives a restart.
+        KeyValueStore reopened(file);
+        QCOMPARE(await(Mmkv(&reopened).getString(key)), std::optional<QString>("v"));
+    }
+
+    void getJSON_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::newRow("absent") << std::optional<QString>() << QJsonValue(QJsonValue::Null);
+        QTest::newRow("empty text") << std::optional<QString>("") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("not json") << std::optional<QString>("{oops") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("object") << std::optional<QString>(R"({"a":1})") << QJsonValue(QJsonObject{{"a", 1}});
+        QTest::newRow("scalar text") << std::optional<QString>(R"("ru")") << QJsonValue("ru");
+        QTest::newRow("number") << std::optional<QString>("12") << QJsonValue(12);
+    }
+
+    void getJSON()
+    {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(QJsonValue, expected);
+        QTemporaryDir dir;
+        KeyValueStore store(dir.filePath("kv.sqlite"));
+        Mmkv mmkv(&store);
+        if (text)
+            await(mmkv.setString("k", *text));
+        QCOMPARE(await(mmkv.getJSON("k")), expected);
+        // Invalid JSON is left in place.
+        if (text)
+            QCOMPARE(await(mmkv.getString("k")), text);
+    }
+
+    void jsonRoundTripAndDelete()
+    {
+        QTemporaryDir dir;
+        KeyValueStore store(dir.filePath("kv.sqlite"));
+        Mmkv mmkv(&store);
+        const QJsonObject user{{"id", 1}, {"name", "Ана"}};
+        await(mmkv.setJSON("tivora.auth.user", user));
+        QCOMPARE(await(mmkv.getJSON("tivora.auth.user")), QJsonValue(user));
+        await(mmkv.remove("tivora.auth.user"));
+        await(mmkv.remove("tivora.auth.user")); // absent: no error
+        QCOMPARE(await(mmkv.getString("tivora.auth.user")), std::optional<QString>());
+    }
+
+    void writeThatReturnedIsOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("kv.sqlite");
+        KeyValueStore store(file);
+        await(Mmkv(&store).setString("a", "1"));
+        // Another connection sees it without the store being closed.
+        QCOMPARE(rawStoredValue(file, "tivora.app.a"), QStringLiteral("1"));
+    }
+
+    void crashMidWriteKeepsAWholeValue()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("kv.sqlite");
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(), {"--writer", file});
+        QVERIFY(writer.waitForStarted());
+        int confirmed = -1;
+        QByteArray output;
+        while (confirmed < 3 && writer.waitForReadyRead(20000)) {
+            output += writer.readAllStandardOutput();
+            const QList<QByteArray> lines = output.trimmed().split('\n');
+            confirmed = lines.last().toInt();
+        }
+        QVERIFY(confirmed >= 3);
+        writer.kill(); // SIGKILL: no chance to finish what it was writing
+        writer.waitForFinished();
+
+        KeyValueStore store(file);
+        const std::optional<QString> value = await(store.get("k"));
+        QVERIFY(value.has_value());
+        const int stored = value->section(':', 0, 0).toInt();
+        QVERIFY2(stored >= confirmed, "a write that returned was lost");
+        QCOMPARE(*value, valueFor(stored));
+    }
+
+    void unavailableStoreIsQuiet()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        KeyValueStore store(dir.filePath("not-a-folder/kv.sqlite"));
+        Mmkv mmkv(&store);
+        QVERIFY(!await(store.ready()));
+        await(mmkv.setString("a", "1"));
+        QCOMPARE(await(mmkv.getString("a")), std::optional<QString>());
+        QCOMPARE(await(mmkv.getJSON("a")), QJsonValue(QJsonValue::Null));
+        await(mmkv.remove("a"));
+    }
+
+    void secureStorage()
+    {
+        auto backend = std::make_unique<MemoryCredentialBackend>();
+        MemoryCredentialBackend *entries = backend.get();
+        SecureStorage storage(std::move(backend));
+        QCOMPARE(await(storage.getAccessToken()), std::optional<QString>());
+        QCOMPARE(await(storage.getExpiresAt()), std::optional<qint64>());
+
+        await(storage.setAccessToken("tok", 1700000000123));
+        QCOMPARE(entries->entries().value("tivora.secure.tivora.auth.access_token"), QStringLiteral("tok"));
+        QCOMPARE(entries->entries().value("tivora.secure.tivora.auth.expires_at"), QStringLiteral("1700000000123"));
+        QCOMPARE(await(storage.getAccessToken()), std::optional<QString>("tok"));
+        QCOMPARE(await(storage.getExpiresAt()), std::optional<qint64>(1700000000123));
+
+        await(storage.clear());
+        QVERIFY(entries->entries().isEmpty());
+        QCOMPARE(await(storage.getAccessToken()), std::optional<QString>());
+    }
+
+    void refusingCredentialStoreMeansNoToken()
+    {
+        auto backend = std::make_unique<MemoryCredentialBackend>();
+        backend->write("tivora.secure.tivora.auth.access_token", "tok");
+        backend->setRefusing(true);
+        SecureStorage storage(std::move(backend));
+        QCOMPARE(await(storage.getAccessToken()), std::optional<QString>());
+        QCOMPARE(await(storage.getExpiresAt()), std::optional<qint64>());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--writer") == 0)
+        return runWriter(QString::fromLocal8Bit(argv[2]));
+    TestStorage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_storage.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+
+#include <type_traits>
+
+namespace tivora {
+
+// Every future of the client finishes on the UI thread, so continuations run there too,
+// at once. This one runs only while `guard` lives (Qt 6.4's context overload of then()
+// asserts when the context is gone); otherwise the resulting value is default-made.
+template<typename T, typename F>
+auto thenAlive(QFuture<T> future, QObject *guard, F &&fn)
+{
+    if constexpr (std::is_void_v<T>) {
+        using R = std::invoke_result_t<F>;
+        return future.then([alive = QPointer<QObject>(guard), fn = std::forward<F>(fn)]() mutable -> R {
+            if (!alive) {
+                if constexpr (std::is_void_v<R>)
+                    return;
+                else
+                    return R{};
+            }
+            return fn();
+        });
+    } else {
+        using R = std::invoke_result_t<F, const T &>;
+        return future.then([alive = QPointer<QObject>(guard), fn = std::forward<F>(fn)](const T &value) mutable -> R {
+            if (!alive) {
+                if constexpr (std::is_void_v<R>)
+                    return;
+                else
+                    return R{};
+            }
+            return fn(value);
+        });
+    }
+}
+
+} // namespace tivora
