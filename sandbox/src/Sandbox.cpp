@@ -1,0 +1,108 @@
+#include "Sandbox.h"
+
+#include "api/ApiPaths.h"
+#include "api/Envelope.h"
+#include "auth/AuthRoutes.h"
+#include "control/ControlRoutes.h"
+#include "control/TestApiRoutes.h"
+#include "db/DemoData.h"
+
+#include <QTimer>
+#include <cstdio>
+
+Sandbox::Sandbox(const SandboxOptions &options)
+    : m_options(options)
+    , m_accounts(m_db)
+    , m_tokens(m_db, options.tokenTtl)
+    , m_server([this](const HttpRequest &request, const Responder &responder) { handle(request, responder); },
+               [](int status, const QString &message) { return Envelope::fail(status, message); })
+{
+    addAuthRoutes(m_api, m_accounts, m_tokens);
+    addTestApiRoutes(m_api, m_tokens);
+    addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
+}
+
+bool Sandbox::start(QString *error)
+{
+    if (!m_db.open(m_options.databasePath, error)) {
+        return false;
+    }
+    if (m_db.isNew()) {
+        try {
+            seedDemoData(m_accounts);
+        } catch (const DbError &e) {
+            *error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    return m_server.listen(m_options.port, error);
+}
+
+void Sandbox::handle(const HttpRequest &request, const Responder &responder)
+{
+    if (request.path.startsWith(kControlBase + u'/')) {
+        dispatch(m_control, request.path, request, responder);
+        return;
+    }
+    if (!request.path.startsWith(kApiBase + u'/')) {
+        responder.send(Envelope::notFound());
+        return;
+    }
+    const QString path = request.path.mid(kApiBase.size());
+    m_requests.record(request, path);
+    if (const std::optional<Fault> fault = m_faults.take(request.method, path)) {
+        applyFault(*fault, request, path, responder);
+    } else {
+        dispatch(m_api, path, request, responder);
+    }
+}
+
+void Sandbox::applyFault(const Fault &fault, const HttpRequest &request, const QString &path,
+                         const Responder &responder)
+{
+    auto act = [this, fault, request, path, responder] {
+        if (!responder.isOpen()) {
+            return; // the client gave up while we waited
+        }
+        switch (fault.kind) {
+        case Fault::Kind::Delay:
+            dispatch(m_api, path, request, responder);
+            break;
+        case Fault::Kind::Status:
+            responder.send(fault.response());
+            break;
+        case Fault::Kind::Drop:
+            responder.drop();
+            break;
+        }
+    };
+    if (fault.delayMs > 0) {
+        QTimer::singleShot(fault.delayMs, this, act);
+    } else {
+        act();
+    }
+}
+
+void Sandbox::dispatch(const Router &router, const QString &path, const HttpRequest &request,
+                       const Responder &responder) const
+{
+    const Router::Match match = router.match(request.method, path);
+    if (!match.handler && match.allowedMethods.isEmpty()) {
+        responder.send(Envelope::notFound());
+        return;
+    }
+    if (!match.handler) {
+        HttpResponse response = Envelope::fail(405, QStringLiteral("Method not allowed"));
+        response.headers.append({"Allow", match.allowedMethods.join(u", ").toLatin1()});
+        responder.send(response);
+        return;
+    }
+    HttpRequest routed = request;
+    routed.params = match.params;
+    try {
+        match.handler(routed, responder);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        responder.send(Envelope::serverError());
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "auth/Accounts.h"
+#include "auth/Tokens.h"
+#include "control/FaultInjector.h"
+#include "control/RequestLog.h"
+#include "db/Database.h"
+#include "http/HttpServer.h"
+#include "http/Router.h"
+
+#include <QObject>
+
+struct SandboxOptions {
+    quint16 port = 0;
+    QString databasePath = QStringLiteral(":memory:");
+    int tokenTtl = 3600;
+};
+
+// Wires storage, routes and the HTTP server together. API requests are logged,
+// then either meet a scripted fault or go to their route.
+class Sandbox : public QObject {
+public:
+    explicit Sandbox(const SandboxOptions &options);
+
+    bool start(QString *error);
+    quint16 port() const { return m_server.port(); }
+
+private:
+    void handle(const HttpRequest &request, const Responder &responder);
+    void applyFault(const Fault &fault, const HttpRequest &request, const QString &path,
+                    const Responder &responder);
+    void dispatch(const Router &router, const QString &path, const HttpRequest &request,
+                  const Responder &responder) const;
+
+    SandboxOptions m_options;
+    Database m_db;
+    Accounts m_accounts;
+    Tokens m_tokens;
+    FaultInjector m_faults;
+    RequestLog m_requests;
+    Router m_api;
+    Router m_control;
+    HttpServer m_server;
+};

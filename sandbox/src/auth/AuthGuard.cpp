@@ -1,0 +1,26 @@
+#include "auth/AuthGuard.h"
+
+#include "api/Envelope.h"
+#include "auth/Tokens.h"
+
+QString bearerToken(const HttpRequest &request)
+{
+    const QByteArray value = request.header("authorization");
+    const qsizetype space = value.indexOf(' ');
+    if (space < 0 || value.left(space).toLower() != "bearer") {
+        return {};
+    }
+    return QString::fromLatin1(value.mid(space + 1).trimmed());
+}
+
+Router::SimpleHandler requireAuth(const Tokens &tokens, AuthedHandler handler)
+{
+    return [&tokens, handler = std::move(handler)](const HttpRequest &request) {
+        const QString token = bearerToken(request);
+        const std::optional<qint64> userId = token.isEmpty() ? std::nullopt : tokens.userOf(token);
+        if (!userId) {
+            return Envelope::unauthenticated();
+        }
+        return handler(request, AuthContext{*userId, token});
+    };
+}

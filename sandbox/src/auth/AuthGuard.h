@@ -1,0 +1,17 @@
+#pragma once
+
+#include "http/Router.h"
+
+class Tokens;
+
+struct AuthContext {
+    qint64 userId = 0;
+    QString token;
+};
+
+using AuthedHandler = std::function<HttpResponse(const HttpRequest &, const AuthContext &)>;
+
+// Empty when there is no `Authorization: Bearer` header.
+QString bearerToken(const HttpRequest &request);
+// Wraps a handler so it only runs with a valid token; otherwise the answer is 401.
+Router::SimpleHandler requireAuth(const Tokens &tokens, AuthedHandler handler);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <stdexcept>
+
+// Thrown on any SQL failure; the request pipeline turns it into a 500 answer.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The SQLite store. SQL text is always constant: values go in as bound parameters.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Creates missing tables. isNew() tells whether the file held no data before.
+    bool open(const QString &path, QString *error);
+    bool isNew() const { return m_isNew; }
+
+    QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
+    std::optional<QSqlRecord> one(const QString &sql, const QVariantList &values = {}) const;
+    qint64 insert(const QString &sql, const QVariantList &values) const;
+    int update(const QString &sql, const QVariantList &values = {}) const;
+
+    template<typename Work> void transaction(Work &&work) const
+    {
+        run(QStringLiteral("BEGIN"));
+        try {
+            work();
+        } catch (...) {
+            run(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        run(QStringLiteral("COMMIT"));
+    }
+
+    // SQL NULL becomes JSON null.
+    static QJsonValue json(const QSqlRecord &record, const QString &field);
+    static QVariant nullable(const QString &text);
+
+private:
+    QString m_connection;
+    bool m_isNew = false;
+};
