@@ -188,16 +188,22 @@ void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise
 
 QFuture<std::optional<QString>> ApiClient::sharedRefresh()
 {
-    if (m_refreshInFlight)
-        return *m_refreshInFlight;
-    QFuture<std::optional<QString>> refreshing = thenAlive(refresh(), this, [this](const std::optional<QString> &token) {
-        m_refreshInFlight.reset();
-        return token;
-    });
-    // A refresh that settled at once must not be remembered as in flight.
-    if (!refreshing.isFinished())
-        m_refreshInFlight = refreshing;
-    return refreshing;
+    // Each waiter gets a future of its own: a QFuture carries only one continuation.
+    auto waiter = std::make_shared<QPromise<std::optional<QString>>>();
+    waiter->start();
+    QFuture<std::optional<QString>> future = waiter->future();
+    m_refreshWaiters.push_back(waiter);
+    if (m_refreshWaiters.size() == 1) {
+        thenAlive(refresh(), this, [this](const std::optional<QString> &token) {
+            // Cleared before anyone hears of it, so a 401 that follows starts a new refresh.
+            const auto waiters = std::exchange(m_refreshWaiters, {});
+            for (const auto &promise : waiters) {
+                promise->addResult(token);
+                promise->finish();
+            }
+        });
+    }
+    return future;
 }
 
 QFuture<std::optional<QString>> ApiClient::refresh()

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QJsonValue>
 #include <QObject>
+#include <QPromise>
 
 #include <functional>
 #include <optional>
@@ -91,7 +92,8 @@ private:
     HttpTransport *m_transport;
     std::function<void()> m_unauthorizedHandler;
     std::function<QString()> m_languageProvider;
-    std::optional<QFuture<std::optional<QString>>> m_refreshInFlight;
+    // Requests waiting for the refresh in flight; empty when none runs.
+    std::vector<std::shared_ptr<QPromise<std::optional<QString>>>> m_refreshWaiters;
 };
 
 // The result of a raw 2xx exchange as ApiResult (body as value), or the transport error.

@@ -9,7 +9,8 @@
 namespace tivora {
 
 // Every future of the client finishes on the UI thread, so continuations run there too,
-// at once. This one runs only while `guard` lives (Qt 6.4's context overload of then()
+// at once. A QFuture takes one continuation only: a second then() replaces the first, so
+// share a result through promises of its own, never through one future. This one runs only while `guard` lives (Qt 6.4's context overload of then()
 // asserts when the context is gone); otherwise the resulting value is default-made.
 template<typename T, typename F>
 auto thenAlive(QFuture<T> future, QObject *guard, F &&fn)

@@ -1,0 +1,335 @@
+#include "api/ApiClient.h"
+#include "api/AuthorizedDownload.h"
+#include "api/QueryString.h"
+#include "query/QueryClient.h"
+#include "query/QueryObserver.h"
+#include "storage/CredentialBackend.h"
+#include "storage/SecureStorage.h"
+#include "support/Await.h"
+#include "support/Sandbox.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tivora;
+using tivora::test::await;
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+
+    test::Sandbox sandbox;
+    MemoryCredentialBackend *credentials = nullptr;
+    SecureStorage *tokens = nullptr;
+    QNetworkAccessManager *network = nullptr;
+    ApiClient *client = nullptr;
+    int unauthorizedCalls = 0;
+
+    ApiClient *makeClient(const QString &baseUrl, int timeoutMs = ApiClientConfig::DefaultTimeoutMs)
+    {
+        auto *api = new ApiClient({.baseUrl = baseUrl, .timeoutMs = timeoutMs}, tokens, network, this);
+        api->setUnauthorizedHandler([this] { ++unauthorizedCalls; });
+        return api;
+    }
+
+    void storeToken(const QString &token) { await(tokens->setAccessToken(token, 0)); }
+
+    QJsonObject echo(const ApiResult &result) { return result.value.toObject(); }
+
+private slots:
+    void initTestCase() { QVERIFY(sandbox.start()); }
+
+    void init()
+    {
+        sandbox.clearFaults();
+        sandbox.clearRequests();
+        auto backend = std::make_unique<MemoryCredentialBackend>();
+        credentials = backend.get();
+        tokens = new SecureStorage(std::move(backend), this);
+        network = new QNetworkAccessManager(this);
+        client = makeClient(sandbox.apiBaseUrl());
+        unauthorizedCalls = 0;
+    }
+
+    void cleanup()
+    {
+        delete client;
+        delete network;
+        delete tokens;
+    }
+
+    void sendsTheClientHeaders()
+    {
+        storeToken("tok-1");
+        client->setLanguageProvider([] { return QStringLiteral("SR"); });
+        const ApiResult result = await(client->post("/__echo" + queryString({{"page", 2}, {"q", "a b"}}),
+                                                    QJsonObject{{"name", "Ana"}}));
+        QVERIFY(result.ok());
+        const QJsonObject headers = echo(result).value("headers").toObject();
+        QCOMPARE(headers.value("x-client-platform").toString(), QStringLiteral("web"));
+        QCOMPARE(headers.value("x-client-version").toString(), QStringLiteral("1.0.0"));
+        QCOMPARE(headers.value("x-language").toString(), QStringLiteral("sr"));
+        QCOMPARE(headers.value("authorization").toString(), QStringLiteral("Bearer tok-1"));
+        QCOMPARE(headers.value("accept").toString(), QStringLiteral("application/json"));
+        QCOMPARE(headers.value("content-type").toString(), QStringLiteral("application/json"));
+        QCOMPARE(echo(result).value("json").toObject().value("name").toString(), QStringLiteral("Ana"));
+        QCOMPARE(echo(result).value("query").toObject().value("q").toString(), QStringLiteral("a b"));
+    }
+
+    void noTokenNoAuthorization()
+    {
+        const ApiResult result = await(client->get("/__echo"));
+        QVERIFY(!echo(result).value("headers").toObject().contains("authorization"));
+    }
+
+    void concurrentUnauthorizedShareOneRefresh()
+    {
+        const QString expired = sandbox.signIn();
+        storeToken(expired);
+        sandbox.expireTokens(expired);
+        // Holds the refresh long enough for all three 401s to arrive while it runs.
+        sandbox.addFault({{"path", "/auth/refresh"}, {"kind", "delay"}, {"delay_ms", 400}});
+        QSignalSpy refreshes(client, &ApiClient::tokenRefreshStarted);
+
+        QList<QFuture<ApiResult>> calls;
+        for (int i = 0; i < 3; ++i)
+            calls << client->get("/auth/me");
+        for (const auto &call : calls) {
+            const ApiResult result = await(call);
+            QVERIFY2(result.ok(), qPrintable(apiErrorMessage(result.error, "?")));
+            QCOMPARE(result.value.toObject().value("user").toObject().value("email").toString(),
+                     QStringLiteral("demo@tivora.app"));
+        }
+        QCOMPARE(refreshes.count(), 1);
+        QCOMPARE(sandbox.requests("/auth/refresh").size(), 1);
+        QCOMPARE(unauthorizedCalls, 0);
+
+        const QString fresh = *await(tokens->getAccessToken());
+        QVERIFY(fresh != expired);
+        QVERIFY(credentials->entries().value("tivora.secure.tivora.auth.expires_at").toLongLong() >
+                QDateTime::currentMSecsSinceEpoch());
+        const QJsonArray me = sandbox.requests("/auth/me");
+        QCOMPARE(me.size(), 6);
+        int resentWithNewToken = 0;
+        for (const QJsonValue &request : me) {
+            const QString bearer = request.toObject().value("headers").toObject().value("authorization").toString();
+            resentWithNewToken += bearer == "Bearer " + fresh;
+        }
+        QCOMPARE(resentWithNewToken, 3);
+        // The refresh call carried the expired token and an empty JSON body.
+        const QJsonObject refresh = sandbox.requests("/auth/refresh").at(0).toObject();
+        QCOMPARE(refresh.value("headers").toObject().value("authorization").toString(), "Bearer " + expired);
+        QCOMPARE(refresh.value("body_size").toInt(), 2);
+    }
+
+    void failedRefreshFailsEveryoneWithTheirOwn401()
+    {
+        const QString expired = sandbox.signIn();
+        storeToken(expired);
+        sandbox.expireTokens(expired);
+        sandbox.addFault({{"path", "/auth/refresh"},
+                          {"kind", "status"},
+                          {"status", 200},
+                          {"delay_ms", 300},
+                          {"body", QJsonObject{{"success", false}, {"message", "Refresh expired"}}}});
+        QList<QFuture<ApiResult>> calls;
+        for (int i = 0; i < 3; ++i)
+            calls << client->get("/auth/me");
+        for (const auto &call : calls) {
+            const ApiResult result = await(call);
+            QVERIFY(!result.ok());
+            QVERIFY(result.error->isTransportError());
+            QCOMPARE(result.error->status, 401);
+            QCOMPARE(result.error->message, QStringLiteral("Request failed with status code 401"));
+        }
+        QCOMPARE(sandbox.requests("/auth/refresh").size(), 1);
+        QCOMPARE(sandbox.requests("/auth/me").size(), 3);
+        QCOMPARE(unauthorizedCalls, 3);
+    }
+
+    void retriedRequestIsNotRefreshedAgain()
+    {
+        storeToken(sandbox.signIn());
+        sandbox.addFault({{"path", "/auth/me"}, {"kind", "status"}, {"status", 401}, {"count", 2}});
+        const ApiResult result = await(client->get("/auth/me"));
+        QCOMPARE(result.error->status, 401);
+        QCOMPARE(sandbox.requests("/auth/refresh").size(), 1);
+        QCOMPARE(sandbox.requests("/auth/me").size(), 2);
+        QCOMPARE(unauthorizedCalls, 0);
+    }
+
+    void sessionEndpointsStartNoRefresh()
+    {
+        storeToken("whatever");
+        const ApiResult result = await(
+            client->post("/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", "wrong-password"}}));
+        QVERIFY(result.error->isTransportError());
+        QCOMPARE(result.error->status, 401);
+        QCOMPARE(apiErrorMessage(result.error, "Login failed"), QStringLiteral("Request failed with status code 401"));
+        QCOMPARE(result.error->body.toObject().value("message").toString(), QStringLiteral("Invalid email or password"));
+        QCOMPARE(unauthorizedCalls, 1);
+        QCOMPARE(sandbox.requests("/auth/refresh").size(), 0);
+    }
+
+    void withoutTokenNoRefreshIsSent()
+    {
+        const ApiResult result = await(client->get("/auth/me"));
+        QCOMPARE(result.error->status, 401);
+        QCOMPARE(sandbox.requests("/auth/refresh").size(), 0);
+        QCOMPARE(unauthorizedCalls, 1);
+    }
+
+    void timeoutMessage()
+    {
+        QCOMPARE(ApiClientConfig().timeoutMs, 15000);
+        ApiClient *quick = makeClient(sandbox.apiBaseUrl(), 300);
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "delay"}, {"delay_ms", 3000}});
+        QElapsedTimer timer;
+        timer.start();
+        const ApiResult result = await(quick->get("/__echo"));
+        QVERIFY(timer.elapsed() < 2500);
+        QVERIFY(result.error->timedOut);
+        QCOMPARE(result.error->message, QStringLiteral("timeout of 300ms exceeded"));
+    }
+
+    void failureEnvelopeByStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("responseError");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("status 200") << 200 << true << "The email has already been taken.";
+        QTest::newRow("status 422") << 422 << false << "Request failed with status code 422";
+    }
+
+    void failureEnvelopeByStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, responseError);
+        QFETCH(QString, shown);
+        const QJsonObject body{{"success", false},
+                               {"message", "The given data was invalid."},
+                               {"errors", QJsonObject{{"email", QJsonArray{"The email has already been taken."}}}}};
+        sandbox.addFault({{"path", "/things"}, {"kind", "status"}, {"status", status}, {"body", body}});
+        const ApiResult result = await(client->post("/things", QJsonObject{}));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error->isResponseError(), responseError);
+        QCOMPARE(apiErrorMessage(result.error, "Fallback"), shown);
+        if (!responseError)
+            QCOMPARE(result.error->body.toObject().value("message").toString(), QStringLiteral("The given data was invalid."));
+    }
+
+    void emptyBodyIsAnApiResponseError()
+    {
+        sandbox.addFault({{"path", "/empty"}, {"kind", "status"}, {"status", 200}});
+        const ApiResult result = await(client->get("/empty"));
+        QVERIFY(result.error->isResponseError());
+        QCOMPARE(result.error->message, QStringLiteral("Empty response from server"));
+    }
+
+    void noAnswerIsNetworkError()
+    {
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "drop"}, {"count", -1}});
+        ApiResult result = await(client->get("/__echo"));
+        QCOMPARE(result.error->message, QStringLiteral("Network Error"));
+        QCOMPARE(result.error->status, 0);
+
+        ApiClient *nowhere = makeClient("http://127.0.0.1:9/api");
+        result = await(nowhere->get("/x"));
+        QCOMPARE(result.error->message, QStringLiteral("Network Error"));
+    }
+
+    void pagedListAndItsMeta()
+    {
+        ApiClient *root = makeClient(sandbox.rootUrl());
+        const ApiResult first = await(root->get("/__sandbox/numbers" + queryString({{"page", 1}, {"per_page", 20}})));
+        QVERIFY(first.ok());
+        const QJsonObject meta = first.value.toObject().value("meta").toObject();
+        QCOMPARE(meta.value("current_page").toInt(), 1);
+        QCOMPARE(meta.value("last_page").toInt(), 5);
+        QCOMPARE(meta.value("total").toInt(), 95);
+        QCOMPARE(first.value.toObject().value("data").toArray().size(), 20);
+
+        // The request cache walks the same list page by page.
+        QueryClient queries;
+        QueryOptions options;
+        options.key = {"numbers"};
+        options.fetchPage = [root](int page) {
+            return root->get("/__sandbox/numbers" + queryString({{"page", page}, {"per_page", 40}}));
+        };
+        std::unique_ptr<QueryObserver> list(queries.watch(options, nullptr));
+        QTRY_VERIFY(list->isSuccess());
+        QCOMPARE(list->items().size(), 40);
+        while (list->hasNextPage()) {
+            list->fetchNextPage();
+            QTRY_VERIFY(!list->isFetching());
+        }
+        QCOMPARE(list->items().size(), 95);
+        QCOMPARE(list->items().last().toInt(), 95);
+        QCOMPARE(list->total(), 95);
+    }
+
+    void multipartUpload()
+    {
+        storeToken("tok-up");
+        const ApiResult result = await(client->upload(
+            "/__echo", {{.name = "file", .data = QByteArray(1000, 'x'), .fileName = "cover.jpg", .contentType = "image/jpeg"},
+                        {.name = "position", .data = "2"}}));
+        QVERIFY(result.ok());
+        // A raw call: the envelope comes back as it was sent.
+        const QJsonObject body = result.value.toObject();
+        QCOMPARE(body.value("success").toBool(), true);
+        const QJsonObject data = body.value("data").toObject();
+        QVERIFY(data.value("headers").toObject().value("content-type").toString().startsWith("multipart/form-data; boundary="));
+        QCOMPARE(data.value("headers").toObject().value("authorization").toString(), QStringLiteral("Bearer tok-up"));
+        const QJsonArray parts = data.value("parts").toArray();
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts.at(0).toObject().value("filename").toString(), QStringLiteral("cover.jpg"));
+        QCOMPARE(parts.at(0).toObject().value("content_type").toString(), QStringLiteral("image/jpeg"));
+        QCOMPARE(parts.at(0).toObject().value("size").toInt(), 1000);
+        QCOMPARE(parts.at(1).toObject().value("text").toString(), QStringLiteral("2"));
+    }
+
+    void authorizedDownload()
+    {
+        QTemporaryDir folder;
+        AuthorizedDownload downloads(client);
+        downloads.setTargetFolder(folder.path());
+
+        DownloadResult result = await(downloads.downloadAuthorizedFile("/__download?name=x", "Guests / list", "CSV"));
+        QCOMPARE(result.error->message, QStringLiteral("No access token"));
+        QCOMPARE(sandbox.requests("/__download").size(), 0);
+
+        storeToken(sandbox.signIn());
+        for (const QString expectedName : {"Guests_list.csv", "Guests_list (1).csv"}) {
+            result = await(downloads.downloadAuthorizedFile("__download?name=x", "Guests / list", "CSV"));
+            QVERIFY(result.ok());
+            QCOMPARE(result.savedPath, folder.filePath(expectedName));
+            QFile saved(result.savedPath);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), QByteArray("tivora-download:x"));
+        }
+        const QJsonObject headers = sandbox.requests("/__download").last().toObject().value("headers").toObject();
+        QVERIFY(headers.value("authorization").toString().startsWith("Bearer "));
+        QVERIFY(!headers.contains("x-client-platform"));
+
+        sandbox.addFault({{"path", "/__download"}, {"kind", "status"}, {"status", 404}});
+        result = await(downloads.downloadAuthorizedFile("/__download", "x", "pdf"));
+        QCOMPARE(result.error->message, QStringLiteral("Download failed (404)"));
+    }
+
+    void abortAllCancelsWhatIsInFlight()
+    {
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "delay"}, {"delay_ms", 2000}});
+        QFuture<ApiResult> call = client->get("/__echo");
+        QTest::qWait(100);
+        client->abortAll();
+        const ApiResult result = await(call);
+        QVERIFY(result.error->canceled);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_apiclient.moc"
