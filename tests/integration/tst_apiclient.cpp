@@ -4,11 +4,15 @@
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
 #include "storage/CredentialBackend.h"
+#include "storage/KeyValueStore.h"
+#include "storage/Mmkv.h"
 #include "storage/SecureStorage.h"
 #include "support/Await.h"
 #include "support/Sandbox.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -17,6 +21,17 @@
 
 using namespace tivora;
 using tivora::test::await;
+
+namespace {
+
+QStringList capturedLog;
+
+void captureMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    capturedLog << QString::fromUtf8(context.category ? context.category : "") + QLatin1Char(' ') + message;
+}
+
+} // namespace
 
 class TestApiClient : public QObject {
     Q_OBJECT
@@ -318,6 +333,50 @@ private slots:
         sandbox.addFault({{"path", "/__download"}, {"kind", "status"}, {"status", 404}});
         result = await(downloads.downloadAuthorizedFile("/__download", "x", "pdf"));
         QCOMPARE(result.error->message, QStringLiteral("Download failed (404)"));
+    }
+
+    void secretsStayOutOfLogsAndTheStore()
+    {
+        const QString password = QStringLiteral("demo12345");
+        QTemporaryDir dataDir;
+        capturedLog.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        QString token;
+        {
+            KeyValueStore store(KeyValueStore::defaultFilePath(dataDir.path()));
+            Mmkv mmkv(&store);
+            // What a sign-in does: the token to the credential store, the profile to the store.
+            const ApiResult session = await(
+                client->post("/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", password}}));
+            QVERIFY(session.ok());
+            const QJsonObject record = session.value.toObject();
+            await(tokens->setAccessToken(record.value("access_token").toString(), 0));
+            await(mmkv.setJSON("tivora.auth.user", record.value("user")));
+            await(mmkv.setJSON("tivora.auth.organizer", record.value("organizer")));
+            // A refresh and a failing call, both with tokens in their headers.
+            sandbox.expireTokens();
+            QVERIFY(await(client->get("/auth/me")).ok());
+            token = *await(tokens->getAccessToken());
+            sandbox.addFault({{"path", "/auth/me"}, {"kind", "status"}, {"status", 500}});
+            QVERIFY(!await(client->get("/auth/me")).ok());
+            await(client->post("/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", password}}));
+        }
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        QVERIFY(!token.isEmpty());
+        for (const QString &line : std::as_const(capturedLog)) {
+            QVERIFY2(!line.contains(token) && !line.contains(password), qPrintable(line));
+        }
+        const QStringList files = QDir(dataDir.path()).entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString &name : files) {
+            QFile file(dataDir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains(token.toUtf8()) && !bytes.contains(password.toUtf8()), qPrintable(name));
+        }
     }
 
     void abortAllCancelsWhatIsInFlight()

@@ -1,49 +1,43 @@
 import QtQuick
-import QtQuick.Controls.Basic
 
-// The activity indicator of every loading state.
-BusyIndicator {
+// The activity indicator of every loading state: a faint ring with a turning dot.
+Item {
     id: root
 
     property color color: Theme.primary
+    readonly property real stroke: Math.max(3, width / 10)
 
-    running: visible
     implicitWidth: 36
     implicitHeight: 36
+    Accessible.role: Accessible.Animation
+    Accessible.name: "busy"
 
-    contentItem: Item {
-        implicitWidth: root.implicitWidth
-        implicitHeight: root.implicitHeight
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: "transparent"
+        border.width: root.stroke
+        border.color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.2)
+    }
 
-        Rectangle {
-            id: ring
+    Item {
+        anchors.fill: parent
 
-            anchors.fill: parent
-            radius: width / 2
-            color: "transparent"
-            border.width: Math.max(3, width / 10)
-            border.color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.2)
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+            running: root.visible
         }
 
-        Item {
-            anchors.fill: parent
-
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-                running: root.running
-            }
-
-            Rectangle {
-                width: ring.border.width * 1.6
-                height: width
-                radius: width / 2
-                color: root.color
-                x: (parent.width - width) / 2
-                y: ring.border.width / 2 - height / 2 + height / 4
-            }
+        Rectangle {
+            width: root.stroke * 1.6
+            height: width
+            radius: width / 2
+            color: root.color
+            x: (parent.width - width) / 2
+            y: root.stroke / 2 - height / 2
         }
     }
 }
