@@ -12,8 +12,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,8 +80,8 @@ private slots:
     {
         storeToken("tok-1");
         client->setLanguageProvider([] { return QStringLiteral("SR"); });
-        const ApiResult result = await(client->post("/__echo" + queryString({{"page", 2}, {"q", "a b"}}),
-                                                    QJsonObject{{"name", "Ana"}}));
+        const ApiResult result = await(
+            client->post("/__echo" + queryString({{"page", 2}, {"q", "a b"}}), QJsonObject{{"name", "Ana"}}));
         QVERIFY(result.ok());
         const QJsonObject headers = echo(result).value("headers").toObject();
         QCOMPARE(headers.value("x-client-platform").toString(), QStringLiteral("web"));
@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(me.size(), 6);
         int resentWithNewToken = 0;
         for (const QJsonValue &request : me) {
-            const QString bearer = request.toObject().value("headers").toObject().value("authorization").toString();
+            const QString bearer =
+                request.toObject().value("headers").toObject().value("authorization").toString();
             resentWithNewToken += bearer == "Bearer " + fresh;
         }
         QCOMPARE(resentWithNewToken, 3);
@@ -179,12 +180,14 @@ private slots:
     void sessionEndpointsStartNoRefresh()
     {
         storeToken("whatever");
-        const ApiResult result = await(
-            client->post("/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", "wrong-password"}}));
+        const ApiResult result = await(client->post(
+            "/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", "wrong-password"}}));
         QVERIFY(result.error->isTransportError());
         QCOMPARE(result.error->status, 401);
-        QCOMPARE(apiErrorMessage(result.error, "Login failed"), QStringLiteral("Request failed with status code 401"));
-        QCOMPARE(result.error->body.toObject().value("message").toString(), QStringLiteral("Invalid email or password"));
+        QCOMPARE(apiErrorMessage(result.error, "Login failed"),
+                 QStringLiteral("Request failed with status code 401"));
+        QCOMPARE(result.error->body.toObject().value("message").toString(),
+                 QStringLiteral("Invalid email or password"));
         QCOMPARE(unauthorizedCalls, 1);
         QCOMPARE(sandbox.requests("/auth/refresh").size(), 0);
     }
@@ -224,16 +227,18 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, responseError);
         QFETCH(QString, shown);
-        const QJsonObject body{{"success", false},
-                               {"message", "The given data was invalid."},
-                               {"errors", QJsonObject{{"email", QJsonArray{"The email has already been taken."}}}}};
+        const QJsonObject body{
+            {"success", false},
+            {"message", "The given data was invalid."},
+            {"errors", QJsonObject{{"email", QJsonArray{"The email has already been taken."}}}}};
         sandbox.addFault({{"path", "/things"}, {"kind", "status"}, {"status", status}, {"body", body}});
         const ApiResult result = await(client->post("/things", QJsonObject{}));
         QVERIFY(!result.ok());
         QCOMPARE(result.error->isResponseError(), responseError);
         QCOMPARE(apiErrorMessage(result.error, "Fallback"), shown);
         if (!responseError)
-            QCOMPARE(result.error->body.toObject().value("message").toString(), QStringLiteral("The given data was invalid."));
+            QCOMPARE(result.error->body.toObject().value("message").toString(),
+                     QStringLiteral("The given data was invalid."));
     }
 
     void emptyBodyIsAnApiResponseError()
@@ -259,7 +264,8 @@ private slots:
     void pagedListAndItsMeta()
     {
         ApiClient *root = makeClient(sandbox.rootUrl());
-        const ApiResult first = await(root->get("/__sandbox/numbers" + queryString({{"page", 1}, {"per_page", 20}})));
+        const ApiResult first =
+            await(root->get("/__sandbox/numbers" + queryString({{"page", 1}, {"per_page", 20}})));
         QVERIFY(first.ok());
         const QJsonObject meta = first.value.toObject().value("meta").toObject();
         QCOMPARE(meta.value("current_page").toInt(), 1);
@@ -289,16 +295,23 @@ private slots:
     void multipartUpload()
     {
         storeToken("tok-up");
-        const ApiResult result = await(client->upload(
-            "/__echo", {{.name = "file", .data = QByteArray(1000, 'x'), .fileName = "cover.jpg", .contentType = "image/jpeg"},
-                        {.name = "position", .data = "2"}}));
+        const ApiResult result = await(client->upload("/__echo", {{.name = "file",
+                                                                   .data = QByteArray(1000, 'x'),
+                                                                   .fileName = "cover.jpg",
+                                                                   .contentType = "image/jpeg"},
+                                                                  {.name = "position", .data = "2"}}));
         QVERIFY(result.ok());
         // A raw call: the envelope comes back as it was sent.
         const QJsonObject body = result.value.toObject();
         QCOMPARE(body.value("success").toBool(), true);
         const QJsonObject data = body.value("data").toObject();
-        QVERIFY(data.value("headers").toObject().value("content-type").toString().startsWith("multipart/form-data; boundary="));
-        QCOMPARE(data.value("headers").toObject().value("authorization").toString(), QStringLiteral("Bearer tok-up"));
+        QVERIFY(data.value("headers")
+                    .toObject()
+                    .value("content-type")
+                    .toString()
+                    .startsWith("multipart/form-data; boundary="));
+        QCOMPARE(data.value("headers").toObject().value("authorization").toString(),
+                 QStringLiteral("Bearer tok-up"));
         const QJsonArray parts = data.value("parts").toArray();
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts.at(0).toObject().value("filename").toString(), QStringLiteral("cover.jpg"));
@@ -313,7 +326,8 @@ private slots:
         AuthorizedDownload downloads(client);
         downloads.setTargetFolder(folder.path());
 
-        DownloadResult result = await(downloads.downloadAuthorizedFile("/__download?name=x", "Guests / list", "CSV"));
+        DownloadResult result =
+            await(downloads.downloadAuthorizedFile("/__download?name=x", "Guests / list", "CSV"));
         QCOMPARE(result.error->message, QStringLiteral("No access token"));
         QCOMPARE(sandbox.requests("/__download").size(), 0);
 
@@ -326,7 +340,8 @@ private slots:
             QVERIFY(saved.open(QIODevice::ReadOnly));
             QCOMPARE(saved.readAll(), QByteArray("tivora-download:x"));
         }
-        const QJsonObject headers = sandbox.requests("/__download").last().toObject().value("headers").toObject();
+        const QJsonObject headers =
+            sandbox.requests("/__download").last().toObject().value("headers").toObject();
         QVERIFY(headers.value("authorization").toString().startsWith("Bearer "));
         QVERIFY(!headers.contains("x-client-platform"));
 
@@ -347,8 +362,8 @@ private slots:
             KeyValueStore store(KeyValueStore::defaultFilePath(dataDir.path()));
             Mmkv mmkv(&store);
             // What a sign-in does: the token to the credential store, the profile to the store.
-            const ApiResult session = await(
-                client->post("/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", password}}));
+            const ApiResult session = await(client->post(
+                "/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", password}}));
             QVERIFY(session.ok());
             const QJsonObject record = session.value.toObject();
             await(tokens->setAccessToken(record.value("access_token").toString(), 0));
@@ -360,7 +375,8 @@ private slots:
             token = *await(tokens->getAccessToken());
             sandbox.addFault({{"path", "/auth/me"}, {"kind", "status"}, {"status", 500}});
             QVERIFY(!await(client->get("/auth/me")).ok());
-            await(client->post("/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", password}}));
+            await(client->post("/auth/login",
+                               QJsonObject{{"email", "demo@tivora.app"}, {"password", password}}));
         }
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());

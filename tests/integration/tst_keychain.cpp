@@ -16,13 +16,15 @@ class TestKeychain : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qgetenv("TIVORA_REQUIRE_KEYRING") != "1")
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+            qgetenv("TIVORA_REQUIRE_KEYRING") != "1")
             QSKIP("no session bus, so no credential store to talk to");
     }
 
     void tokenRoundTrip()
     {
-        const QString service = QStringLiteral("Tivora tests ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString service =
+            QStringLiteral("Tivora tests ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
         {
             SecureStorage storage(std::make_unique<KeychainBackend>(service));

@@ -10,8 +10,7 @@ namespace tivora::test {
 
 // Runs the event loop until the future is done (or the time is up); QFuture's own
 // wait would block the continuations that must run on this thread.
-template<typename T>
-bool awaitDone(const QFuture<T> &future, int timeoutMs = 30000)
+template<typename T> bool awaitDone(const QFuture<T> &future, int timeoutMs = 30000)
 {
     if (!future.isFinished()) {
         QFutureWatcher<T> watcher;
@@ -25,8 +24,7 @@ bool awaitDone(const QFuture<T> &future, int timeoutMs = 30000)
     return future.isFinished();
 }
 
-template<typename T>
-T await(const QFuture<T> &future, int timeoutMs = 30000)
+template<typename T> T await(const QFuture<T> &future, int timeoutMs = 30000)
 {
     awaitDone(future, timeoutMs);
     if constexpr (!std::is_void_v<T>)

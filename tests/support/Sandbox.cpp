@@ -42,8 +42,9 @@ Sandbox::Reply Sandbox::request(const QByteArray &method, const QString &url, co
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept", "application/json");
-    QNetworkReply *reply = body.isUndefined() ? m_network.sendCustomRequest(request, method)
-                                              : m_network.sendCustomRequest(request, method, toJsonText(body));
+    QNetworkReply *reply = body.isUndefined()
+                               ? m_network.sendCustomRequest(request, method)
+                               : m_network.sendCustomRequest(request, method, toJsonText(body));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);

@@ -27,7 +27,8 @@ public:
         QJsonValue body;
     };
     // One plain request, outside the client under test.
-    Reply request(const QByteArray &method, const QString &url, const QJsonValue &body = QJsonValue::Undefined);
+    Reply request(const QByteArray &method, const QString &url,
+                  const QJsonValue &body = QJsonValue::Undefined);
 
     void addFault(const QJsonObject &fault);
     void clearFaults();

@@ -27,10 +27,10 @@ private slots:
         QTest::newRow("failure envelope")
             << QByteArray(R"({"success":false,"message":"Nope","errors":{"email":["Bad email"]}})") << false
             << QByteArray("Nope");
-        QTest::newRow("success with data") << QByteArray(R"({"success":true,"data":{"id":7}})") << true
-                                           << QByteArray(R"({"id":7})");
-        QTest::newRow("success without data") << QByteArray(R"({"success":true,"message":"done"})") << true
-                                              << QByteArray("null");
+        QTest::newRow("success with data")
+            << QByteArray(R"({"success":true,"data":{"id":7}})") << true << QByteArray(R"({"id":7})");
+        QTest::newRow("success without data")
+            << QByteArray(R"({"success":true,"message":"done"})") << true << QByteArray("null");
         QTest::newRow("success paged, links absent")
             << QByteArray(R"({"success":true,"data":[1],"meta":{"current_page":1,"last_page":3}})") << true
             << QByteArray(R"({"data":[1],"meta":{"current_page":1,"last_page":3}})");
@@ -39,10 +39,10 @@ private slots:
             << QByteArray(R"({"data":[],"links":{"next":null}})");
         QTest::newRow("no success flag, meta") << QByteArray(R"({"data":[2],"meta":{"total":1}})") << true
                                                << QByteArray(R"({"data":[2],"meta":{"total":1}})");
-        QTest::newRow("no success flag, data") << QByteArray(R"({"data":{"a":1},"x":2})") << true
-                                               << QByteArray(R"({"a":1})");
-        QTest::newRow("success not boolean") << QByteArray(R"({"success":"yes","data":5})") << true
-                                             << QByteArray("5");
+        QTest::newRow("no success flag, data")
+            << QByteArray(R"({"data":{"a":1},"x":2})") << true << QByteArray(R"({"a":1})");
+        QTest::newRow("success not boolean")
+            << QByteArray(R"({"success":"yes","data":5})") << true << QByteArray("5");
         QTest::newRow("bare object") << QByteArray(R"({"a":1})") << true << QByteArray(R"({"a":1})");
     }
 
@@ -68,12 +68,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<std::optional<int>>("next");
-        QTest::newRow("first of three") << QByteArray(R"({"data":[],"meta":{"current_page":1,"last_page":3}})")
-                                        << std::optional<int>(2);
+        QTest::newRow("first of three")
+            << QByteArray(R"({"data":[],"meta":{"current_page":1,"last_page":3}})") << std::optional<int>(2);
         QTest::newRow("last") << QByteArray(R"({"data":[],"meta":{"current_page":3,"last_page":3}})")
                               << std::optional<int>();
         QTest::newRow("no meta") << QByteArray(R"({"data":[]})") << std::optional<int>();
-        QTest::newRow("meta itself") << QByteArray(R"({"current_page":2,"last_page":5})") << std::optional<int>(3);
+        QTest::newRow("meta itself") << QByteArray(R"({"current_page":2,"last_page":5})")
+                                     << std::optional<int>(3);
     }
 
     void nextPage()
@@ -94,8 +95,9 @@ private slots:
             R"({"success":false,"message":"The given data was invalid.","errors":{"password":["Too short"],"email":["Taken"]}})";
         QTest::newRow("field errors in the service's order") << fieldErrors << 200 << "Too short"
                                                              << "The given data was invalid.";
-        QTest::newRow("message only") << QByteArray(R"({"success":false,"message":"Closed"})") << 200 << "Closed"
-                                      << "Closed";
+        QTest::newRow("message only")
+            << QByteArray(R"({"success":false,"message":"Closed"})") << 200 << "Closed"
+            << "Closed";
         QTest::newRow("empty message") << QByteArray(R"({"success":false,"message":""})") << 200 << "Fallback"
                                        << "Fallback";
         QTest::newRow("same body with 422") << fieldErrors << 422 << "Request failed with status code 422"
@@ -108,8 +110,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, full);
         QFETCH(QString, shortRule);
-        const ApiResult result = status == 200 ? unwrapEnvelope(parseResponseBody(body), body)
-                                               : ApiResult::failure(ApiError::httpStatus(status, *parseResponseBody(body)));
+        const ApiResult result =
+            status == 200 ? unwrapEnvelope(parseResponseBody(body), body)
+                          : ApiResult::failure(ApiError::httpStatus(status, *parseResponseBody(body)));
         QCOMPARE(apiErrorMessage(result.error, QStringLiteral("Fallback")), full);
         QCOMPARE(apiErrorMessageShort(result.error, QStringLiteral("Fallback")), shortRule);
     }

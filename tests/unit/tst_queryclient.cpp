@@ -8,7 +8,6 @@
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 using namespace tivora;
@@ -61,7 +60,8 @@ private:
 
 QJsonObject page(int current, int last, const QJsonArray &rows)
 {
-    return {{"data", rows}, {"meta", QJsonObject{{"current_page", current}, {"last_page", last}, {"total", 99}}}};
+    return {{"data", rows},
+            {"meta", QJsonObject{{"current_page", current}, {"last_page", last}, {"total", 99}}}};
 }
 
 } // namespace
@@ -162,7 +162,8 @@ private slots:
 
     void prefixInvalidation()
     {
-        std::unique_ptr<QueryObserver> list(client->watch(read({"events", "infinite", QJsonObject{{"status", "all"}}}), nullptr));
+        std::unique_ptr<QueryObserver> list(
+            client->watch(read({"events", "infinite", QJsonObject{{"status", "all"}}}), nullptr));
         std::unique_ptr<QueryObserver> orders(client->watch(read({"orders", "list"}), nullptr));
         endpoint->succeed(1);
         endpoint->succeed(2);

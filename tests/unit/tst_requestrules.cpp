@@ -20,18 +20,16 @@ private slots:
         QTest::addColumn<QueryParams>("params");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("skips empty and null") << QueryParams{{"page", 2},
-                                                             {"search", QString()},
-                                                             {"status", QVariant()},
-                                                             {"per_page", 20}}
-                                              << "?page=2&per_page=20";
-        QTest::newRow("all empty adds nothing") << QueryParams{{"search", QString("")}, {"status", QVariant()}}
-                                                << "";
+        QTest::newRow("skips empty and null")
+            << QueryParams{{"page", 2}, {"search", QString()}, {"status", QVariant()}, {"per_page", 20}}
+            << "?page=2&per_page=20";
+        QTest::newRow("all empty adds nothing")
+            << QueryParams{{"search", QString("")}, {"status", QVariant()}} << "";
         QTest::newRow("no params") << QueryParams{} << "";
-        QTest::newRow("form encoding") << QueryParams{{"search", QString("rock & roll/ё")}}
-                                       << "?search=rock+%26+roll%2F%D1%91";
-        QTest::newRow("booleans and numbers") << QueryParams{{"a", true}, {"b", false}, {"c", 1.5}, {"d", 0}}
-                                              << "?a=true&b=false&c=1.5&d=0";
+        QTest::newRow("form encoding")
+            << QueryParams{{"search", QString("rock & roll/ё")}} << "?search=rock+%26+roll%2F%D1%91";
+        QTest::newRow("booleans and numbers")
+            << QueryParams{{"a", true}, {"b", false}, {"c", 1.5}, {"d", 0}} << "?a=true&b=false&c=1.5&d=0";
         QTest::newRow("lists joined by commas")
             << QueryParams{{"ids", QVariantList{1, 2, 3}}, {"tags", QStringList{"a b", "c"}}}
             << "?ids=1%2C2%2C3&tags=a+b%2Cc";
@@ -51,14 +49,26 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("space slash space") << "Rock night / guests" << "csv" << "Rock_night_guests.csv";
-        QTest::newRow("only punctuation") << "!?.,/" << "xlsx" << "export.xlsx";
-        QTest::newRow("80 letters cut to 60") << QString(80, QLatin1Char('a')) << "csv"
-                                              << QString(60, QLatin1Char('a')) + ".csv";
-        QTest::newRow("cyrillic kept") << "  Гости ёлки  " << "CSV" << "Гости_ёлки.csv";
-        QTest::newRow("extension dot and case") << "list" << ".XLSX" << "list.xlsx";
-        QTest::newRow("no extension") << "list" << "" << "list.bin";
-        QTest::newRow("underscore and hyphen") << "a_b-c" << "pdf" << "a_b-c.pdf";
+        QTest::newRow("space slash space") << "Rock night / guests"
+                                           << "csv"
+                                           << "Rock_night_guests.csv";
+        QTest::newRow("only punctuation") << "!?.,/"
+                                          << "xlsx"
+                                          << "export.xlsx";
+        QTest::newRow("80 letters cut to 60")
+            << QString(80, QLatin1Char('a')) << "csv" << QString(60, QLatin1Char('a')) + ".csv";
+        QTest::newRow("cyrillic kept") << "  Гости ёлки  "
+                                       << "CSV"
+                                       << "Гости_ёлки.csv";
+        QTest::newRow("extension dot and case") << "list"
+                                                << ".XLSX"
+                                                << "list.xlsx";
+        QTest::newRow("no extension") << "list"
+                                      << ""
+                                      << "list.bin";
+        QTest::newRow("underscore and hyphen") << "a_b-c"
+                                               << "pdf"
+                                               << "a_b-c.pdf";
     }
 
     void downloadName()
@@ -83,7 +93,8 @@ private slots:
         QTest::addColumn<QStringList>("system");
         QTest::addColumn<QString>("expected");
         QTest::newRow("interface language") << "RU" << QStringList{"en-US"} << "ru";
-        QTest::newRow("unknown interface language, system serbian") << "de" << QStringList{"sr-Latn-RS"} << "sr";
+        QTest::newRow("unknown interface language, system serbian")
+            << "de" << QStringList{"sr-Latn-RS"} << "sr";
         QTest::newRow("nothing matches") << "de" << QStringList{"fr-FR", "ru-RU"} << "en";
         QTest::newRow("no language at all") << "" << QStringList{} << "en";
     }
@@ -103,7 +114,8 @@ private slots:
         QTest::addColumn<QString>("baseUrl");
         QTest::newRow("https, slashes stripped") << "https://api.example.org/api/organizer/v1//" << true
                                                  << "https://api.example.org/api/organizer/v1";
-        QTest::newRow("http loopback v4") << "http://127.0.0.1:8080/api" << true << "http://127.0.0.1:8080/api";
+        QTest::newRow("http loopback v4")
+            << "http://127.0.0.1:8080/api" << true << "http://127.0.0.1:8080/api";
         QTest::newRow("http loopback range") << "http://127.1.2.3/api" << true << "http://127.1.2.3/api";
         QTest::newRow("http localhost") << "http://localhost:1/x" << true << "http://localhost:1/x";
         QTest::newRow("http loopback v6") << "http://[::1]:9/x" << true << "http://[::1]:9/x";
@@ -137,7 +149,8 @@ private slots:
         QVERIFY(env.apiBaseUrl.startsWith("https://"));
         QCOMPARE(env.appVersion, QStringLiteral("1.0.0"));
         QCOMPARE(env.platform, QStringLiteral("web"));
-        QVERIFY(!env.googleWebClientId && !env.appleServicesId && !env.appleRedirectUri && !env.desktopAuthUrl);
+        QVERIFY(!env.googleWebClientId && !env.appleServicesId && !env.appleRedirectUri &&
+                !env.desktopAuthUrl);
         QCOMPARE(stripTrailingSlashes("https://a/b///"), QStringLiteral("https://a/b"));
     }
 };

@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdio>
 
 using namespace tivora;
@@ -64,9 +63,12 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("plain key") << "i18n.manifest" << "tivora.app.i18n.manifest";
-        QTest::newRow("key with the product word") << "tivora.auth.user" << "tivora.app.tivora.auth.user";
-        QTest::newRow("locale holds the prefix twice") << "tivora.app.locale" << "tivora.app.tivora.app.locale";
+        QTest::newRow("plain key") << "i18n.manifest"
+                                   << "tivora.app.i18n.manifest";
+        QTest::newRow("key with the product word") << "tivora.auth.user"
+                                                   << "tivora.app.tivora.auth.user";
+        QTest::newRow("locale holds the prefix twice") << "tivora.app.locale"
+                                                       << "tivora.app.tivora.app.locale";
         QTest::newRow("per-event scanner key") << "scanner.offline.pending:e1"
                                                << "tivora.app.scanner.offline.pending:e1";
     }
@@ -190,7 +192,8 @@ private slots:
 
         await(storage.setAccessToken("tok", 1700000000123));
         QCOMPARE(entries->entries().value("tivora.secure.tivora.auth.access_token"), QStringLiteral("tok"));
-        QCOMPARE(entries->entries().value("tivora.secure.tivora.auth.expires_at"), QStringLiteral("1700000000123"));
+        QCOMPARE(entries->entries().value("tivora.secure.tivora.auth.expires_at"),
+                 QStringLiteral("1700000000123"));
         QCOMPARE(await(storage.getAccessToken()), std::optional<QString>("tok"));
         QCOMPARE(await(storage.getExpiresAt()), std::optional<qint64>(1700000000123));
 

@@ -1,9 +1,9 @@
 #include "ApiClient.h"
-#include "util/Futures.h"
 
 #include "ClientHeaders.h"
 #include "Envelope.h"
 #include "storage/SecureStorage.h"
+#include "util/Futures.h"
 #include "util/JsonText.h"
 
 #include <QDateTime>
@@ -26,13 +26,15 @@ bool isSessionEndpoint(const QString &path)
 
 bool ApiRequest::hasHeader(const QByteArray &name) const
 {
-    return std::any_of(headers.begin(), headers.end(),
-                       [&](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    return std::any_of(headers.begin(), headers.end(), [&](const auto &header) {
+        return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void ApiRequest::setHeader(const QByteArray &name, const QByteArray &value)
 {
-    headers.removeIf([&](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    headers.removeIf(
+        [&](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
     headers.append({name, value});
 }
 
@@ -56,8 +58,7 @@ ApiClient::ApiClient(ApiClientConfig config, SecureStorage *tokens, QNetworkAcce
     , m_config(std::move(config))
     , m_tokens(tokens)
     , m_transport(new HttpTransport(network, this))
-{
-}
+{}
 
 QFuture<ApiResult> ApiClient::get(const QString &path)
 {
@@ -135,20 +136,22 @@ QNetworkRequest ApiClient::prepare(const ApiRequest &request, const std::optiona
 
 void ApiClient::attempt(ApiRequest request, Promise promise)
 {
-    thenAlive(m_tokens->getAccessToken(), this, [this, request, promise](const std::optional<QString> &token) {
-        HttpExchange exchange;
-        exchange.method = request.method;
-        exchange.request = prepare(request, token);
-        exchange.timeoutMs = m_config.timeoutMs;
-        exchange.parts = request.parts;
-        if (request.body) {
-            exchange.hasBody = true;
-            exchange.body = toJsonText(*request.body);
-        }
-        thenAlive(m_transport->send(exchange), this, [this, request, promise](const HttpResponse &response) {
-            settle(request, response, promise);
-        });
-    });
+    thenAlive(m_tokens->getAccessToken(), this,
+              [this, request, promise](const std::optional<QString> &token) {
+                  HttpExchange exchange;
+                  exchange.method = request.method;
+                  exchange.request = prepare(request, token);
+                  exchange.timeoutMs = m_config.timeoutMs;
+                  exchange.parts = request.parts;
+                  if (request.body) {
+                      exchange.hasBody = true;
+                      exchange.body = toJsonText(*request.body);
+                  }
+                  thenAlive(m_transport->send(exchange), this,
+                            [this, request, promise](const HttpResponse &response) {
+                                settle(request, response, promise);
+                            });
+              });
 }
 
 void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise promise)
@@ -159,10 +162,11 @@ void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise
     };
     ApiResult result = rawResult(response, m_config.timeoutMs);
     if (result.ok()) {
-        finish(request.unwrap ? unwrapEnvelope(result.value.isNull() ? std::nullopt
-                                                                     : std::optional<QJsonValue>(result.value),
-                                               response.body)
-                              : result);
+        finish(request.unwrap
+                   ? unwrapEnvelope(result.value.isNull() ? std::nullopt
+                                                          : std::optional<QJsonValue>(result.value),
+                                    response.body)
+                   : result);
         return;
     }
     if (response.status != 401 || request.retried) {
@@ -175,15 +179,16 @@ void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise
         return;
     }
     request.retried = true;
-    thenAlive(sharedRefresh(), this, [this, request, promise, result, finish](const std::optional<QString> &token) mutable {
-        if (!token) {
-            notifyUnauthorized();
-            finish(result);
-            return;
-        }
-        request.setHeader("Authorization", "Bearer " + token->toUtf8());
-        attempt(std::move(request), std::move(promise));
-    });
+    thenAlive(sharedRefresh(), this,
+              [this, request, promise, result, finish](const std::optional<QString> &token) mutable {
+                  if (!token) {
+                      notifyUnauthorized();
+                      finish(result);
+                      return;
+                  }
+                  request.setHeader("Authorization", "Bearer " + token->toUtf8());
+                  attempt(std::move(request), std::move(promise));
+              });
 }
 
 QFuture<std::optional<QString>> ApiClient::sharedRefresh()
@@ -208,33 +213,37 @@ QFuture<std::optional<QString>> ApiClient::sharedRefresh()
 
 QFuture<std::optional<QString>> ApiClient::refresh()
 {
-    return thenAlive(m_tokens->getAccessToken(), this, [this](const std::optional<QString> &stored) {
-        if (!stored)
-            return QtFuture::makeReadyFuture(std::optional<QString>());
-        emit tokenRefreshStarted();
-        ApiRequest request{.method = "POST", .path = QStringLiteral("/auth/refresh")};
-        request.setHeader("Authorization", "Bearer " + stored->toUtf8());
-        HttpExchange exchange;
-        exchange.method = request.method;
-        exchange.request = prepare(request, std::nullopt);
-        exchange.timeoutMs = m_config.timeoutMs;
-        exchange.hasBody = true;
-        exchange.body = QByteArrayLiteral("{}");
-        return thenAlive(m_transport->send(exchange), this, [this](const HttpResponse &response) {
-            const ApiResult raw = rawResult(response, m_config.timeoutMs);
-            const QJsonObject envelope = raw.value.toObject();
-            if (!raw.ok() || envelope.value(QLatin1String("success")) != QJsonValue(true))
-                return std::optional<QString>();
-            const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
-            const QString token = data.value(QLatin1String("access_token")).toString();
-            if (token.isEmpty())
-                return std::optional<QString>();
-            const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch() +
-                                     static_cast<qint64>(data.value(QLatin1String("expires_in")).toDouble() * 1000);
-            m_tokens->setAccessToken(token, expiresAt);
-            return std::optional<QString>(token);
-        });
-    }).unwrap();
+    return thenAlive(
+               m_tokens->getAccessToken(), this,
+               [this](const std::optional<QString> &stored) {
+                   if (!stored)
+                       return QtFuture::makeReadyFuture(std::optional<QString>());
+                   emit tokenRefreshStarted();
+                   ApiRequest request{.method = "POST", .path = QStringLiteral("/auth/refresh")};
+                   request.setHeader("Authorization", "Bearer " + stored->toUtf8());
+                   HttpExchange exchange;
+                   exchange.method = request.method;
+                   exchange.request = prepare(request, std::nullopt);
+                   exchange.timeoutMs = m_config.timeoutMs;
+                   exchange.hasBody = true;
+                   exchange.body = QByteArrayLiteral("{}");
+                   return thenAlive(m_transport->send(exchange), this, [this](const HttpResponse &response) {
+                       const ApiResult raw = rawResult(response, m_config.timeoutMs);
+                       const QJsonObject envelope = raw.value.toObject();
+                       if (!raw.ok() || envelope.value(QLatin1String("success")) != QJsonValue(true))
+                           return std::optional<QString>();
+                       const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
+                       const QString token = data.value(QLatin1String("access_token")).toString();
+                       if (token.isEmpty())
+                           return std::optional<QString>();
+                       const qint64 expiresAt =
+                           QDateTime::currentMSecsSinceEpoch() +
+                           static_cast<qint64>(data.value(QLatin1String("expires_in")).toDouble() * 1000);
+                       m_tokens->setAccessToken(token, expiresAt);
+                       return std::optional<QString>(token);
+                   });
+               })
+        .unwrap();
 }
 
 void ApiClient::notifyUnauthorized()

@@ -7,7 +7,6 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPromise>
-
 #include <functional>
 #include <optional>
 

@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-
 #include <optional>
 
 namespace tivora {
@@ -20,8 +19,8 @@ struct ApiError {
     // The first text of the first field in the order the service sent them; QJsonObject
     // sorts its keys, so the order is read from the body text itself.
     QString firstFieldError;
-    int status = 0;     // Transport: the HTTP status, 0 when no response arrived
-    QJsonValue body;    // Transport: the parsed response body, when one arrived
+    int status = 0;  // Transport: the HTTP status, 0 when no response arrived
+    QJsonValue body; // Transport: the parsed response body, when one arrived
     bool timedOut = false;
     bool canceled = false;
 
@@ -48,7 +47,10 @@ struct ApiResult {
 
     bool ok() const { return !error.has_value(); }
 
-    static ApiResult success(const QJsonValue &value, int status = 200) { return {value, std::nullopt, status}; }
+    static ApiResult success(const QJsonValue &value, int status = 200)
+    {
+        return {value, std::nullopt, status};
+    }
     static ApiResult failure(const ApiError &error) { return {QJsonValue(), error, error.status}; }
 };
 

@@ -1,8 +1,8 @@
 #include "AuthorizedDownload.h"
-#include "util/Futures.h"
 
 #include "ApiClient.h"
 #include "storage/SecureStorage.h"
+#include "util/Futures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,8 +50,7 @@ QString uniqueFilePath(const QString &folder, const QString &fileName)
 AuthorizedDownload::AuthorizedDownload(ApiClient *client, QObject *parent)
     : QObject(parent)
     , m_client(client)
-{
-}
+{}
 
 QString AuthorizedDownload::targetFolder() const
 {
@@ -66,36 +65,43 @@ QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString
                                                                    const QString &extension)
 {
     const QString fileName = downloadFileName(filenameHint, extension);
-    return thenAlive(m_client->tokens()->getAccessToken(), this, [this, path, fileName](const std::optional<QString> &token) {
-                  if (!token) {
-                      return QtFuture::makeReadyFuture(
-                          DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
-                  }
-                  QString base = m_client->config().baseUrl;
-                  if (base.endsWith(QLatin1Char('/')))
-                      base.chop(1);
-                  const QString separator = path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-                  HttpExchange exchange;
-                  exchange.request = QNetworkRequest(QUrl::fromEncoded((base + separator + path).toUtf8()));
-                  exchange.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-                  // A large file may take long; give up only when the bytes stop coming.
-                  exchange.idleTimeoutMs = ApiClientConfig::DefaultTimeoutMs;
-                  return thenAlive(m_client->transport()->send(exchange), this, [this, fileName](const HttpResponse &r) {
-                      if (!r.received)
-                          return DownloadResult{{}, ApiError::network()};
-                      if (r.status < 200 || r.status > 299)
-                          return DownloadResult{{}, ApiError::local(QStringLiteral("Download failed (%1)").arg(r.status))};
-                      const QString folder = targetFolder();
-                      QDir().mkpath(folder);
-                      const QString target = uniqueFilePath(folder, fileName);
-                      QSaveFile file(target);
-                      if (!file.open(QIODevice::WriteOnly) || file.write(r.body) != r.body.size() || !file.commit()) {
-                          return DownloadResult{
-                              {}, ApiError::local(QStringLiteral("Could not save %1").arg(QFileInfo(target).fileName()))};
-                      }
-                      return DownloadResult{target, std::nullopt};
-                  });
-              })
+    return thenAlive(
+               m_client->tokens()->getAccessToken(), this,
+               [this, path, fileName](const std::optional<QString> &token) {
+                   if (!token) {
+                       return QtFuture::makeReadyFuture(
+                           DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
+                   }
+                   QString base = m_client->config().baseUrl;
+                   if (base.endsWith(QLatin1Char('/')))
+                       base.chop(1);
+                   const QString separator =
+                       path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+                   HttpExchange exchange;
+                   exchange.request = QNetworkRequest(QUrl::fromEncoded((base + separator + path).toUtf8()));
+                   exchange.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+                   // A large file may take long; give up only when the bytes stop coming.
+                   exchange.idleTimeoutMs = ApiClientConfig::DefaultTimeoutMs;
+                   return thenAlive(
+                       m_client->transport()->send(exchange), this, [this, fileName](const HttpResponse &r) {
+                           if (!r.received)
+                               return DownloadResult{{}, ApiError::network()};
+                           if (r.status < 200 || r.status > 299)
+                               return DownloadResult{
+                                   {}, ApiError::local(QStringLiteral("Download failed (%1)").arg(r.status))};
+                           const QString folder = targetFolder();
+                           QDir().mkpath(folder);
+                           const QString target = uniqueFilePath(folder, fileName);
+                           QSaveFile file(target);
+                           if (!file.open(QIODevice::WriteOnly) || file.write(r.body) != r.body.size() ||
+                               !file.commit()) {
+                               return DownloadResult{{},
+                                                     ApiError::local(QStringLiteral("Could not save %1")
+                                                                         .arg(QFileInfo(target).fileName()))};
+                           }
+                           return DownloadResult{target, std::nullopt};
+                       });
+               })
         .unwrap();
 }
 

@@ -5,7 +5,6 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace tivora {

@@ -15,13 +15,11 @@ class OrderedJsonReader {
 public:
     explicit OrderedJsonReader(const QByteArray &text)
         : m_text(text)
-    {
-    }
+    {}
 
     // Calls `visit(key)` for each member of the object at the cursor; `visit` either reads
     // the member's value itself (returning true) or leaves it to be skipped.
-    template<typename Visit>
-    bool forEachMember(Visit visit)
+    template<typename Visit> bool forEachMember(Visit visit)
     {
         skipSpace();
         if (!consume('{'))

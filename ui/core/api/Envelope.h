@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QJsonValue>
-
 #include <optional>
 
 namespace tivora {

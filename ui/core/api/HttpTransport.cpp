@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QPromise>
 #include <QTimer>
-
 #include <memory>
 
 namespace tivora {
@@ -38,8 +37,7 @@ QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts)
 HttpTransport::HttpTransport(QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
     , m_network(network)
-{
-}
+{}
 
 QFuture<HttpResponse> HttpTransport::send(const HttpExchange &exchange)
 {
@@ -47,7 +45,8 @@ QFuture<HttpResponse> HttpTransport::send(const HttpExchange &exchange)
     promise->start();
 
     QNetworkRequest request = exchange.request;
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A redirect elsewhere would carry the bearer token to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (exchange.idleTimeoutMs > 0)
         request.setTransferTimeout(exchange.idleTimeoutMs);
 

@@ -18,8 +18,8 @@ CoreServices::CoreServices(const Env &env, std::unique_ptr<CredentialBackend> cr
     , m_env(env)
     , m_store(std::make_unique<KeyValueStore>(KeyValueStore::defaultFilePath(env.dataDir)))
     , m_mmkv(std::make_unique<Mmkv>(m_store.get()))
-    , m_secureStorage(new SecureStorage(credentials ? std::move(credentials) : std::make_unique<KeychainBackend>(),
-                                        this))
+    , m_secureStorage(
+          new SecureStorage(credentials ? std::move(credentials) : std::make_unique<KeychainBackend>(), this))
     , m_network(new QNetworkAccessManager(this))
     , m_api(new ApiClient({.baseUrl = env.apiBaseUrl, .appVersion = env.appVersion, .platform = env.platform},
                           m_secureStorage, m_network, this))

@@ -4,7 +4,6 @@
 #include "storage/CredentialBackend.h"
 
 #include <QObject>
-
 #include <memory>
 
 class QNetworkAccessManager;

@@ -45,8 +45,9 @@ QString baseUrlProblem(const QString &url)
     if (scheme == QLatin1String("http")) {
         if (isLoopbackHost(parsed.host()))
             return {};
-        return QStringLiteral("plain http is allowed only for loopback addresses (127.0.0.1, ::1, localhost), "
-                              "not for \"%1\"")
+        return QStringLiteral(
+                   "plain http is allowed only for loopback addresses (127.0.0.1, ::1, localhost), "
+                   "not for \"%1\"")
             .arg(parsed.host());
     }
     return QStringLiteral("the address must start with https:// (or http:// for a loopback address)");

@@ -2,7 +2,6 @@
 
 #include <QProcessEnvironment>
 #include <QString>
-
 #include <optional>
 
 namespace tivora {

@@ -1,7 +1,7 @@
 #include "MutationObserver.h"
-#include "util/Futures.h"
 
 #include "QueryClient.h"
+#include "util/Futures.h"
 
 namespace tivora {
 
@@ -9,8 +9,7 @@ MutationObserver::MutationObserver(QueryClient *client, MutationOptions options,
     : QObject(parent)
     , m_client(client)
     , m_options(std::move(options))
-{
-}
+{}
 
 QFuture<ApiResult> MutationObserver::mutateAsync(const QJsonValue &variables)
 {

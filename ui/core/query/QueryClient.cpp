@@ -1,9 +1,9 @@
 #include "QueryClient.h"
-#include "util/Futures.h"
 
 #include "MutationObserver.h"
 #include "QueryObserver.h"
 #include "api/Envelope.h"
+#include "util/Futures.h"
 
 #include <QJsonObject>
 
@@ -19,17 +19,18 @@ QFuture<ApiResult> readyResult(const ApiResult &result)
 QFuture<ApiResult> fetchPagesFrom(QObject *context, const std::function<QFuture<ApiResult>(int)> &fetchPage,
                                   int page, int remaining, QJsonArray pages, QJsonArray params)
 {
-    return thenAlive(fetchPage(page), context, [=](const ApiResult &result) mutable {
-                  if (!result.ok())
-                      return readyResult(result);
-                  pages.append(result.value);
-                  params.append(page);
-                  const std::optional<int> next = nextPageParam(result.value);
-                  if (remaining <= 1 || !next)
-                      return readyResult(ApiResult::success(
-                          QJsonObject{{QStringLiteral("pages"), pages}, {QStringLiteral("pageParams"), params}}));
-                  return fetchPagesFrom(context, fetchPage, *next, remaining - 1, pages, params);
-              })
+    return thenAlive(fetchPage(page), context,
+                     [=](const ApiResult &result) mutable {
+                         if (!result.ok())
+                             return readyResult(result);
+                         pages.append(result.value);
+                         params.append(page);
+                         const std::optional<int> next = nextPageParam(result.value);
+                         if (remaining <= 1 || !next)
+                             return readyResult(ApiResult::success(QJsonObject{
+                                 {QStringLiteral("pages"), pages}, {QStringLiteral("pageParams"), params}}));
+                         return fetchPagesFrom(context, fetchPage, *next, remaining - 1, pages, params);
+                     })
         .unwrap();
 }
 
@@ -45,8 +46,7 @@ QueryClient::QueryClient(QueryScheduler *scheduler, QObject *parent)
     : QObject(parent)
     , m_ownScheduler(scheduler ? nullptr : std::make_unique<SystemQueryScheduler>())
     , m_scheduler(scheduler ? scheduler : m_ownScheduler.get())
-{
-}
+{}
 
 QueryClient::~QueryClient()
 {
@@ -155,7 +155,9 @@ void QueryClient::fetch(QueryEntry *entry, bool restart)
         // Refetch as many pages as are loaded, in order, so the list keeps its length.
         const qsizetype loaded = entry->data.toObject().value(QLatin1String("pages")).toArray().size();
         const auto fetchPage = entry->options.fetchPage;
-        operation = [this, fetchPage, loaded] { return fetchPages(this, fetchPage, 1, int(std::max<qsizetype>(loaded, 1))); };
+        operation = [this, fetchPage, loaded] {
+            return fetchPages(this, fetchPage, 1, int(std::max<qsizetype>(loaded, 1)));
+        };
     } else {
         operation = entry->options.fetch;
     }
@@ -178,7 +180,8 @@ void QueryClient::fetchNextPage(QueryEntry *entry)
 
     const auto fetchPage = entry->options.fetchPage;
     const int page = *next;
-    run(entry, id, [fetchPage, page] { return fetchPage(page); },
+    run(
+        entry, id, [fetchPage, page] { return fetchPage(page); },
         [page](const QJsonValue &current, const QJsonValue &received) {
             QJsonObject data = current.toObject();
             QJsonArray pagesSoFar = data.value(QLatin1String("pages")).toArray();
@@ -194,8 +197,9 @@ void QueryClient::fetchNextPage(QueryEntry *entry)
 void QueryClient::run(QueryEntry *entry, quint64 fetchId, const Operation &operation, const Merge &merge)
 {
     if (!operation) {
-        settle(entry, fetchId, ApiResult::failure(ApiError::local(QStringLiteral("No request for this read"))),
-               operation, merge);
+        settle(entry, fetchId,
+               ApiResult::failure(ApiError::local(QStringLiteral("No request for this read"))), operation,
+               merge);
         return;
     }
     const QString hash = entry->hash;
@@ -206,8 +210,8 @@ void QueryClient::run(QueryEntry *entry, quint64 fetchId, const Operation &opera
     });
 }
 
-void QueryClient::settle(QueryEntry *entry, quint64 fetchId, const ApiResult &result, const Operation &operation,
-                         const Merge &merge)
+void QueryClient::settle(QueryEntry *entry, quint64 fetchId, const ApiResult &result,
+                         const Operation &operation, const Merge &merge)
 {
     if (result.ok()) {
         entry->data = merge(entry->data, result.value);

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QObject>
-
 #include <memory>
 
 namespace tivora {

@@ -5,7 +5,6 @@
 
 #include <QJsonValue>
 #include <QObject>
-
 #include <optional>
 
 namespace tivora {
@@ -21,8 +20,7 @@ public:
         , key(initial.key)
         , hash(queryKeyHash(initial.key))
         , options(initial)
-    {
-    }
+    {}
 
     bool isStale(qint64 now, qint64 staleTimeMs) const
     {

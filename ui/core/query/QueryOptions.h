@@ -5,7 +5,6 @@
 
 #include <QFuture>
 #include <QList>
-
 #include <functional>
 #include <limits>
 

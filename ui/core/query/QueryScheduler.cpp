@@ -7,8 +7,7 @@ namespace tivora {
 
 SystemQueryScheduler::SystemQueryScheduler(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 qint64 SystemQueryScheduler::now() const
 {

@@ -2,9 +2,8 @@
 
 #include <QLoggingCategory>
 #include <QPromise>
-#include <qt6keychain/keychain.h>
-
 #include <memory>
+#include <qt6keychain/keychain.h>
 
 Q_LOGGING_CATEGORY(lcCredentials, "tivora.credentials")
 
@@ -12,8 +11,7 @@ namespace tivora {
 
 KeychainBackend::KeychainBackend(QString service)
     : m_service(std::move(service))
-{
-}
+{}
 
 QFuture<std::optional<QString>> KeychainBackend::read(const QString &name)
 {

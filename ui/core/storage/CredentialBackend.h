@@ -3,7 +3,6 @@
 #include <QFuture>
 #include <QHash>
 #include <QString>
-
 #include <optional>
 
 namespace tivora {

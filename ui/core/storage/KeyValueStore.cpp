@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcStore, "tivora.storage")
@@ -21,8 +20,7 @@ public:
     explicit KeyValueWorker(QString filePath)
         : m_filePath(std::move(filePath))
         , m_connection(QStringLiteral("tivora-kv-%1").arg(reinterpret_cast<quintptr>(this)))
-    {
-    }
+    {}
 
     void open()
     {
@@ -54,7 +52,9 @@ public:
     void close()
     {
         m_available = false;
-        { QSqlDatabase::database(m_connection, false).close(); }
+        {
+            QSqlDatabase::database(m_connection, false).close();
+        }
         QSqlDatabase::removeDatabase(m_connection);
     }
 
@@ -106,8 +106,7 @@ namespace {
 
 // Runs `work` on the store's thread and finishes the future back on the caller's thread,
 // where the continuations expect to run.
-template<typename T, typename Work>
-QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, Work work)
+template<typename T, typename Work> QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, Work work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
@@ -117,7 +116,8 @@ QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, Work work)
         [caller, worker, promise, work = std::move(work)]() mutable {
             if constexpr (std::is_void_v<T>) {
                 work(worker);
-                QMetaObject::invokeMethod(caller, [promise] { promise->finish(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    caller, [promise] { promise->finish(); }, Qt::QueuedConnection);
             } else {
                 QMetaObject::invokeMethod(
                     caller,
@@ -143,7 +143,8 @@ KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->open(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->open(); }, Qt::QueuedConnection);
 }
 
 KeyValueStore::~KeyValueStore()

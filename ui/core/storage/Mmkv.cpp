@@ -7,8 +7,7 @@ namespace tivora {
 
 Mmkv::Mmkv(KeyValueStore *store)
     : m_store(store)
-{
-}
+{}
 
 QString Mmkv::storedName(const QString &key)
 {

@@ -3,7 +3,6 @@
 #include <QFuture>
 #include <QJsonValue>
 #include <QString>
-
 #include <optional>
 
 namespace tivora {

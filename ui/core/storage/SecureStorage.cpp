@@ -1,15 +1,14 @@
 #include "SecureStorage.h"
-#include "util/Futures.h"
 
 #include "CredentialBackend.h"
+#include "util/Futures.h"
 
 namespace tivora {
 
 SecureStorage::SecureStorage(std::unique_ptr<CredentialBackend> backend, QObject *parent)
     : QObject(parent)
     , m_backend(std::move(backend))
-{
-}
+{}
 
 SecureStorage::~SecureStorage() = default;
 
@@ -18,14 +17,15 @@ QFuture<std::optional<QString>> SecureStorage::getAccessToken()
     if (m_token)
         return QtFuture::makeReadyFuture(*m_token);
     const quint64 generation = m_generation;
-    return thenAlive(m_backend->read(entryName(tokenKey())), this, [this, generation](std::optional<QString> token) {
-        if (token && token->isEmpty())
-            token.reset();
-        // A write or clear that happened meanwhile wins over this older read.
-        if (generation == m_generation)
-            m_token = token;
-        return m_token.value_or(token);
-    });
+    return thenAlive(m_backend->read(entryName(tokenKey())), this,
+                     [this, generation](std::optional<QString> token) {
+                         if (token && token->isEmpty())
+                             token.reset();
+                         // A write or clear that happened meanwhile wins over this older read.
+                         if (generation == m_generation)
+                             m_token = token;
+                         return m_token.value_or(token);
+                     });
 }
 
 QFuture<void> SecureStorage::setAccessToken(const QString &token, qint64 expiresAtMs)

@@ -3,7 +3,6 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
-
 #include <memory>
 #include <optional>
 

@@ -3,17 +3,16 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
-
 #include <type_traits>
 
 namespace tivora {
 
 // Every future of the client finishes on the UI thread, so continuations run there too,
 // at once. A QFuture takes one continuation only: a second then() replaces the first, so
-// share a result through promises of its own, never through one future. This one runs only while `guard` lives (Qt 6.4's context overload of then()
-// asserts when the context is gone); otherwise the resulting value is default-made.
-template<typename T, typename F>
-auto thenAlive(QFuture<T> future, QObject *guard, F &&fn)
+// share a result through promises of its own, never through one future. This one runs only while `guard`
+// lives (Qt 6.4's context overload of then() asserts when the context is gone); otherwise the resulting value
+// is default-made.
+template<typename T, typename F> auto thenAlive(QFuture<T> future, QObject *guard, F &&fn)
 {
     if constexpr (std::is_void_v<T>) {
         using R = std::invoke_result_t<F>;
@@ -28,15 +27,16 @@ auto thenAlive(QFuture<T> future, QObject *guard, F &&fn)
         });
     } else {
         using R = std::invoke_result_t<F, const T &>;
-        return future.then([alive = QPointer<QObject>(guard), fn = std::forward<F>(fn)](const T &value) mutable -> R {
-            if (!alive) {
-                if constexpr (std::is_void_v<R>)
-                    return;
-                else
-                    return R{};
-            }
-            return fn(value);
-        });
+        return future.then(
+            [alive = QPointer<QObject>(guard), fn = std::forward<F>(fn)](const T &value) mutable -> R {
+                if (!alive) {
+                    if constexpr (std::is_void_v<R>)
+                        return;
+                    else
+                        return R{};
+                }
+                return fn(value);
+            });
     }
 }
 
