@@ -77,9 +77,9 @@ void QueryObserver::setEnabled(bool enabled)
 void QueryObserver::updateItems()
 {
     m_items = {};
-    if (!m_options.isPaged() || !m_entry)
+    if (!m_options.isPaged())
         return;
-    const QJsonArray pages = m_entry->data.toObject().value(QLatin1String("pages")).toArray();
+    const QJsonArray pages = data().toObject().value(QLatin1String("pages")).toArray();
     for (const QJsonValue &page : pages) {
         const QJsonArray rows = page.toObject().value(QLatin1String("data")).toArray();
         for (const QJsonValue &row : rows)
@@ -87,16 +87,28 @@ void QueryObserver::updateItems()
     }
 }
 
+namespace {
+
+// Reads one thing of the entry, or gives `fallback` while there is none.
+template<typename Read, typename Value> Value readEntry(const QueryEntry *entry, Read read, Value fallback)
+{
+    return entry ? read(*entry) : fallback;
+}
+
+} // namespace
+
 QJsonValue QueryObserver::data() const
 {
-    return m_entry && m_entry->hasData ? m_entry->data : QJsonValue(QJsonValue::Undefined);
+    return readEntry(
+        m_entry.data(),
+        [](const QueryEntry &e) { return e.hasData ? e.data : QJsonValue(QJsonValue::Undefined); },
+        QJsonValue(QJsonValue::Undefined));
 }
 
 QString QueryObserver::status() const
 {
-    if (!m_entry)
-        return QStringLiteral("pending");
-    switch (m_entry->status) {
+    switch (readEntry(
+        m_entry.data(), [](const QueryEntry &e) { return e.status; }, QueryEntry::Status::Pending)) {
     case QueryEntry::Status::Pending:
         break;
     case QueryEntry::Status::Error:
@@ -109,32 +121,35 @@ QString QueryObserver::status() const
 
 bool QueryObserver::isPending() const
 {
-    return !m_entry || m_entry->status == QueryEntry::Status::Pending;
+    return status() == QLatin1String("pending");
 }
 
 bool QueryObserver::isSuccess() const
 {
-    return m_entry && m_entry->status == QueryEntry::Status::Success;
+    return status() == QLatin1String("success");
 }
 
 bool QueryObserver::isError() const
 {
-    return m_entry && m_entry->status == QueryEntry::Status::Error;
+    return status() == QLatin1String("error");
 }
 
 bool QueryObserver::isFetching() const
 {
-    return m_entry && m_entry->fetching;
+    return readEntry(
+        m_entry.data(), [](const QueryEntry &e) { return e.fetching; }, false);
 }
 
 bool QueryObserver::isFetchingNextPage() const
 {
-    return m_entry && m_entry->fetchingNextPage;
+    return readEntry(
+        m_entry.data(), [](const QueryEntry &e) { return e.fetchingNextPage; }, false);
 }
 
 std::optional<ApiError> QueryObserver::error() const
 {
-    return m_entry ? m_entry->error : std::nullopt;
+    const QueryEntry *entry = m_entry.data();
+    return entry ? entry->error : std::nullopt;
 }
 
 QString QueryObserver::errorMessage() const
@@ -144,17 +159,15 @@ QString QueryObserver::errorMessage() const
 
 bool QueryObserver::hasNextPage() const
 {
-    if (!m_entry || !m_options.isPaged())
+    if (!m_options.isPaged())
         return false;
-    const QJsonArray pages = m_entry->data.toObject().value(QLatin1String("pages")).toArray();
+    const QJsonArray pages = data().toObject().value(QLatin1String("pages")).toArray();
     return !pages.isEmpty() && nextPageParam(pages.last()).has_value();
 }
 
 int QueryObserver::total() const
 {
-    if (!m_entry)
-        return -1;
-    QJsonObject page = m_entry->data.toObject();
+    QJsonObject page = data().toObject();
     if (m_options.isPaged())
         page = page.value(QLatin1String("pages")).toArray().at(0).toObject();
     const QJsonValue total = page.value(QLatin1String("meta")).toObject().value(QLatin1String("total"));
