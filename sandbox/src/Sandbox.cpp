@@ -6,6 +6,9 @@
 #include "control/ControlRoutes.h"
 #include "control/TestApiRoutes.h"
 #include "db/DemoData.h"
+#include "lookups/LookupRoutes.h"
+#include "preferences/PreferencesRoutes.h"
+#include "translations/TranslationRoutes.h"
 
 #include <QTimer>
 #include <cstdio>
@@ -14,12 +17,18 @@ Sandbox::Sandbox(const SandboxOptions &options)
     : m_options(options)
     , m_accounts(m_db)
     , m_tokens(m_db, options.tokenTtl)
+    , m_preferences(m_db)
+    , m_translations(m_db)
     , m_server([this](const HttpRequest &request, const Responder &responder) { handle(request, responder); },
                [](int status, const QString &message) { return Envelope::fail(status, message); })
 {
-    addAuthRoutes(m_api, m_accounts, m_tokens);
+    addAuthRoutes(m_api, m_accounts, m_tokens, m_preferences);
+    addTranslationRoutes(m_api, m_translations);
+    addPreferencesRoutes(m_api, m_accounts, m_tokens, m_preferences);
+    addLookupRoutes(m_api, m_tokens);
     addTestApiRoutes(m_api, m_tokens);
     addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
+    addTranslationControlRoutes(m_control, m_translations);
 }
 
 bool Sandbox::start(QString *error)
@@ -27,13 +36,11 @@ bool Sandbox::start(QString *error)
     if (!m_db.open(m_options.databasePath, error)) {
         return false;
     }
-    if (m_db.isNew()) {
-        try {
-            seedDemoData(m_accounts);
-        } catch (const DbError &e) {
-            *error = QString::fromUtf8(e.what());
-            return false;
-        }
+    try {
+        seedDemoData({m_accounts, m_preferences, m_translations});
+    } catch (const DbError &e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
     }
     return m_server.listen(m_options.port, error);
 }

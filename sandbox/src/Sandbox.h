@@ -7,6 +7,8 @@
 #include "db/Database.h"
 #include "http/HttpServer.h"
 #include "http/Router.h"
+#include "preferences/CabinetPreferences.h"
+#include "translations/TranslationStore.h"
 
 #include <QObject>
 
@@ -36,6 +38,8 @@ private:
     Database m_db;
     Accounts m_accounts;
     Tokens m_tokens;
+    CabinetPreferences m_preferences;
+    TranslationStore m_translations;
     FaultInjector m_faults;
     RequestLog m_requests;
     Router m_api;

@@ -104,6 +104,31 @@ QString Validator::oneOf(const QString &field, const QStringList &allowed)
     return value;
 }
 
+QStringList Validator::arrayOneOf(const QString &field, const QStringList &allowed, qsizetype maxItems)
+{
+    const QJsonValue value = m_input.value(field);
+    if (!value.isArray()) {
+        fail(field, QStringLiteral("The %1 must be an array.").arg(label(field)));
+        return {};
+    }
+    const QJsonArray items = value.toArray();
+    if (items.size() > maxItems) {
+        fail(field,
+             QStringLiteral("The %1 must not have more than %2 items.").arg(label(field)).arg(maxItems));
+    }
+    QStringList result;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString item = items[i].toString();
+        if (!items[i].isString() || !allowed.contains(item)) {
+            const QString key = field + u'.' + QString::number(i);
+            fail(key, QStringLiteral("The selected %1 is invalid.").arg(label(key)));
+        } else if (!result.contains(item)) {
+            result.append(item);
+        }
+    }
+    return result;
+}
+
 qint64 Validator::integer(const QString &field, std::optional<qint64> fallback, qint64 min, qint64 max)
 {
     if (!has(field)) {

@@ -17,12 +17,16 @@ public:
 
     const QJsonObject &input() const { return m_input; }
     bool has(const QString &field) const;
+    // The key is in the body, even with null: partial updates only touch these.
+    bool present(const QString &field) const { return m_input.contains(field); }
 
     QString text(const QString &field);
     QString optionalText(const QString &field);
     QString email(const QString &field);
     QString password(const QString &field, int minLength);
     QString oneOf(const QString &field, const QStringList &allowed);
+    // An array of allowed texts; a bad element is reported under "field.index".
+    QStringList arrayOneOf(const QString &field, const QStringList &allowed, qsizetype maxItems);
     // Absent and no fallback counts as missing.
     qint64 integer(const QString &field, std::optional<qint64> fallback, qint64 min, qint64 max);
 

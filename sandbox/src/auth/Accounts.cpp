@@ -89,12 +89,16 @@ qint64 Accounts::createUser(const QString &name, const QString &email, const QSt
         {name, email, hashPassword(password), organizerId ? QVariant(*organizerId) : QVariant(), now()});
 }
 
-User Accounts::createWithOrganizer(const QString &name, const QString &email, const QString &password) const
+User Accounts::createWithOrganizer(const QString &name, const QString &email, const QString &password,
+                                   const std::function<void(qint64)> &setUp) const
 {
     qint64 userId = 0;
     m_db.transaction([&] {
         const qint64 organizerId = createOrganizer({name, email, {}, {}});
         userId = createUser(name, email, password, organizerId);
+        if (setUp) {
+            setUp(organizerId);
+        }
     });
     return findById(userId).value();
 }

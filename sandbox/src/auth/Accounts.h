@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -35,8 +36,10 @@ public:
     qint64 createUser(const QString &name, const QString &email, const QString &password,
                       std::optional<qint64> organizerId) const;
 
-    // A new user with an organizer of their own, named after them.
-    User createWithOrganizer(const QString &name, const QString &email, const QString &password) const;
+    // A new user with an organizer of their own, named after them. setUp runs in the same
+    // transaction with the new organizer's id.
+    User createWithOrganizer(const QString &name, const QString &email, const QString &password,
+                             const std::function<void(qint64)> &setUp = {}) const;
 
     // null when the user has no organizer.
     QJsonValue organizerJson(std::optional<qint64> organizerId) const;

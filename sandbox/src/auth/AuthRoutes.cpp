@@ -7,6 +7,7 @@
 #include "auth/Credentials.h"
 #include "auth/Tokens.h"
 #include "http/Router.h"
+#include "preferences/CabinetPreferences.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ HttpResponse login(const HttpRequest &request, const Accounts &accounts, const T
     return Envelope::ok(sessionJson(*user, accounts, tokens));
 }
 
-HttpResponse registerAccount(const HttpRequest &request, const Accounts &accounts, const Tokens &tokens)
+HttpResponse registerAccount(const HttpRequest &request, const Accounts &accounts, const Tokens &tokens,
+                             const CabinetPreferences &preferences)
 {
     Validator input(request);
     const QString name = input.text(QStringLiteral("name"));
@@ -54,7 +56,10 @@ HttpResponse registerAccount(const HttpRequest &request, const Accounts &account
     if (!input.passes()) {
         return input.failure();
     }
-    const User user = accounts.createWithOrganizer(name, email, password);
+    const Preferences initial =
+        Preferences::defaults(Preferences::registrationLocale(request.header("x-language")));
+    const User user = accounts.createWithOrganizer(
+        name, email, password, [&](qint64 organizerId) { preferences.save(organizerId, initial); });
     return Envelope::ok(sessionJson(user, accounts, tokens), 201);
 }
 
@@ -78,12 +83,14 @@ HttpResponse forgotPassword(const HttpRequest &request)
 
 } // namespace
 
-void addAuthRoutes(Router &router, const Accounts &accounts, const Tokens &tokens)
+void addAuthRoutes(Router &router, const Accounts &accounts, const Tokens &tokens,
+                   const CabinetPreferences &preferences)
 {
     router.add(QStringLiteral("POST"), QStringLiteral("/auth/login"),
                [&](const HttpRequest &request) { return login(request, accounts, tokens); });
-    router.add(QStringLiteral("POST"), QStringLiteral("/auth/register"),
-               [&](const HttpRequest &request) { return registerAccount(request, accounts, tokens); });
+    router.add(QStringLiteral("POST"), QStringLiteral("/auth/register"), [&](const HttpRequest &request) {
+        return registerAccount(request, accounts, tokens, preferences);
+    });
     router.add(QStringLiteral("POST"), QStringLiteral("/auth/refresh"),
                [&](const HttpRequest &request) { return refresh(request, tokens); });
     router.add(QStringLiteral("POST"), QStringLiteral("/auth/forgot-password"), forgotPassword);

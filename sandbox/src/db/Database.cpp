@@ -33,6 +33,17 @@ const QStringList &schema()
                        " user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
                        " expires_at INTEGER NOT NULL,"
                        " revoked INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS cabinet_preferences ("
+                       " organizer_id INTEGER PRIMARY KEY REFERENCES organizers(id) ON DELETE CASCADE,"
+                       " locale TEXT NOT NULL,"
+                       " timezone TEXT NOT NULL,"
+                       " currency_id INTEGER,"
+                       " customer_locales TEXT NOT NULL)"), // JSON array of codes
+        QStringLiteral("CREATE TABLE IF NOT EXISTS translations ("
+                       " locale TEXT PRIMARY KEY,"
+                       " version TEXT NOT NULL,"
+                       " updated_at TEXT NOT NULL,"
+                       " translations TEXT NOT NULL)"), // nested JSON object
     };
     return statements;
 }
@@ -61,7 +72,6 @@ bool Database::open(const QString &path, QString *error)
     }
     try {
         run(QStringLiteral("PRAGMA foreign_keys = ON"));
-        m_isNew = !one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'users'"));
         for (const QString &statement : schema()) {
             run(statement);
         }

@@ -22,9 +22,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Creates missing tables. isNew() tells whether the file held no data before.
+    // Creates missing tables, so files from earlier runs gain new ones.
     bool open(const QString &path, QString *error);
-    bool isNew() const { return m_isNew; }
 
     QSqlQuery run(const QString &sql, const QVariantList &values = {}) const;
     std::optional<QSqlRecord> one(const QString &sql, const QVariantList &values = {}) const;
@@ -49,5 +48,4 @@ public:
 
 private:
     QString m_connection;
-    bool m_isNew = false;
 };

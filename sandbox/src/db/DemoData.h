@@ -1,6 +1,14 @@
 #pragma once
 
 class Accounts;
+class CabinetPreferences;
+class TranslationStore;
 
-// Fills a new database with the demo organizer and its sign-in.
-void seedDemoData(const Accounts &accounts);
+struct DemoStores {
+    const Accounts &accounts;
+    const CabinetPreferences &preferences;
+    const TranslationStore &translations;
+};
+
+// Adds whatever demo data is missing, so a database file from an earlier run catches up.
+void seedDemoData(const DemoStores &stores);

@@ -14,6 +14,7 @@ QByteArray reasonPhrase(int status)
         {201, "Created"},
         {202, "Accepted"},
         {204, "No Content"},
+        {304, "Not Modified"},
         {400, "Bad Request"},
         {401, "Unauthorized"},
         {403, "Forbidden"},
@@ -64,14 +65,20 @@ QByteArray HttpResponse::jsonBytes(const QJsonValue &value)
 
 QByteArray HttpResponse::serialize(bool keepAlive) const
 {
+    // A 304 never has a body, so it states neither type nor length.
+    const bool hasBody = status != 304;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-    out += "Content-Type: " + headerSafe(contentType) + "\r\n";
-    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (hasBody) {
+        out += "Content-Type: " + headerSafe(contentType) + "\r\n";
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    }
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     for (const auto &[name, value] : headers) {
         out += headerSafe(name) + ": " + headerSafe(value) + "\r\n";
     }
     out += "\r\n";
-    out += body;
+    if (hasBody) {
+        out += body;
+    }
     return out;
 }
