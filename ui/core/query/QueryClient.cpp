@@ -93,8 +93,15 @@ QueryEntry *QueryClient::acquire(const QueryOptions &options, bool enabled)
     return entry;
 }
 
+bool QueryClient::isLive(const QueryEntry *entry) const
+{
+    return entry && m_entries.value(entry->hash) == entry;
+}
+
 void QueryClient::release(QueryEntry *entry, bool enabled)
 {
+    if (!isLive(entry))
+        return;
     --entry->observers;
     if (enabled)
         --entry->enabledObservers;
@@ -104,6 +111,8 @@ void QueryClient::release(QueryEntry *entry, bool enabled)
 
 void QueryClient::setObserverEnabled(QueryEntry *entry, bool enabled)
 {
+    if (!isLive(entry))
+        return;
     entry->enabledObservers += enabled ? 1 : -1;
     if (enabled && !entry->fetching && entry->isStale(m_scheduler->now(), entry->options.staleTimeMs))
         fetch(entry);
@@ -119,11 +128,8 @@ void QueryClient::scheduleGc(QueryEntry *entry)
         if (!e)
             return;
         e->gcTimer = 0;
-        if (e->observers == 0) {
-            cancelTimers(e);
-            m_entries.remove(hash);
-            delete e;
-        }
+        if (e->observers == 0)
+            drop({e});
     });
 }
 
@@ -291,7 +297,8 @@ void QueryClient::drop(const QList<QueryEntry *> &entries)
     for (QueryEntry *entry : entries) {
         cancelTimers(entry);
         m_entries.remove(entry->hash);
-        delete entry;
+        // Later, not now: a signal of this entry may be on the stack.
+        entry->deleteLater();
     }
     emit entriesDropped();
 }

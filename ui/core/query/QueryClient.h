@@ -45,6 +45,7 @@ public:
     QueryScheduler *scheduler() const { return m_scheduler; }
 
     // For observers.
+    bool isLive(const QueryEntry *entry) const;
     QueryEntry *acquire(const QueryOptions &options, bool enabled);
     void release(QueryEntry *entry, bool enabled);
     void setObserverEnabled(QueryEntry *entry, bool enabled);

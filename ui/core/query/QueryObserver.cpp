@@ -46,8 +46,12 @@ void QueryObserver::detach()
 
 void QueryObserver::reattachIfDropped()
 {
-    if (!m_entry)
+    if (m_client && !m_client->isLive(m_entry)) {
+        if (m_entry)
+            disconnect(m_entry, nullptr, this, nullptr);
+        m_entry = nullptr;
         attach();
+    }
 }
 
 void QueryObserver::setOptions(const QueryOptions &options)
@@ -176,13 +180,13 @@ int QueryObserver::total() const
 
 void QueryObserver::refetch()
 {
-    if (m_entry && m_client && m_options.enabled)
+    if (m_client && m_client->isLive(m_entry) && m_options.enabled)
         m_client->fetch(m_entry);
 }
 
 void QueryObserver::fetchNextPage()
 {
-    if (m_entry && m_client && m_options.enabled)
+    if (m_client && m_client->isLive(m_entry) && m_options.enabled)
         m_client->fetchNextPage(m_entry);
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QObject>
+
+namespace tivora {
+
+class Mmkv;
+class SecureStorage;
+
+// Whether an organizer is signed in, and who. The token lives in the credential store,
+// the user and organizer records in the key-value store; the status is derived at start.
+class AuthStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString status READ statusName NOTIFY statusChanged)
+    Q_PROPERTY(bool authenticated READ isAuthenticated NOTIFY statusChanged)
+    Q_PROPERTY(QJsonObject user READ user NOTIFY profileChanged)
+    Q_PROPERTY(QJsonObject organizer READ organizer NOTIFY profileChanged)
+
+public:
+    enum class Status { Unknown, Guest, Authenticated };
+    Q_ENUM(Status)
+
+    static QString userKey() { return QStringLiteral("tivora.auth.user"); }
+    static QString organizerKey() { return QStringLiteral("tivora.auth.organizer"); }
+
+    AuthStore(SecureStorage *tokens, Mmkv *mmkv, QObject *parent = nullptr);
+
+    Status status() const { return m_status; }
+    QString statusName() const;
+    bool isAuthenticated() const { return m_status == Status::Authenticated; }
+    QJsonObject user() const { return m_user; }
+    QJsonObject organizer() const { return m_organizer; }
+
+    QFuture<void> hydrate();
+    // From a session record: access_token, expires_in, user, organizer.
+    QFuture<void> setSession(const QJsonObject &session);
+    QFuture<void> setProfile(const QJsonObject &user, const QJsonObject &organizer);
+    QFuture<void> clear();
+
+signals:
+    void statusChanged();
+    void profileChanged();
+    // Someone signs in or out: whatever belonged to the previous session must go first.
+    void sessionChanging();
+
+private:
+    void apply(Status status, const QJsonObject &user, const QJsonObject &organizer);
+
+    SecureStorage *m_tokens;
+    Mmkv *m_mmkv;
+    Status m_status = Status::Unknown;
+    QJsonObject m_user;
+    QJsonObject m_organizer;
+};
+
+} // namespace tivora
