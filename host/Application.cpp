@@ -1,15 +1,17 @@
 #include "Application.h"
 
-#include "app/CoreServices.h"
 #include "config/Env.h"
+#include "qmlapi/AppContext.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
 
 namespace tivora {
 
@@ -30,15 +32,20 @@ int runApplication(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tivora"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    CoreServices services(*env);
+    AppContext context(*env);
 
     QQmlApplicationEngine engine;
+    // Where the QML modules compiled into the program live (not a default path in Qt 6.4).
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    context.start(&engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tivora/Core/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+        context.watchWindow(window);
     return QGuiApplication::exec();
 }
 

@@ -1,5 +1,7 @@
 import QtQuick
+import Tivora.Core
 import QtQuick.Controls.Basic
+import Tivora.Components
 
 ApplicationWindow {
     id: window
@@ -23,7 +25,42 @@ ApplicationWindow {
     palette.highlight: Theme.primary
     palette.highlightedText: Theme.background
 
-    StartScreen {
-        anchors.fill: parent
+    onWidthChanged: App.layout.width = width
+    onHeightChanged: App.layout.height = height
+    Component.onCompleted: {
+        App.layout.width = width
+        App.layout.height = height
+    }
+
+    // The navigation stack: every screen stays alive while covered, the top one shows.
+    Repeater {
+        id: stack
+
+        model: App.router
+
+        Loader {
+            required property int index
+            required property string path
+            required property string screen
+            required property var params
+
+            anchors.fill: parent
+            visible: index === stack.count - 1
+            source: screen
+            onLoaded: {
+                if (item.hasOwnProperty("path"))
+                    item.path = Qt.binding(() => path)
+                if (item.hasOwnProperty("params"))
+                    item.params = Qt.binding(() => params)
+            }
+        }
+    }
+
+    ToastHost {
+        anchors.top: parent.top
+        anchors.topMargin: Theme.space
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(420, parent.width - 2 * Theme.space)
+        z: 10
     }
 }

@@ -1,4 +1,6 @@
 import QtQuick
+import Tivora.Core
+import Tivora.Components
 
 // The start route: a spinner on the page background until the session is known.
 Rectangle {

@@ -91,7 +91,10 @@ QFuture<void> AuthStore::setProfile(const QJsonObject &user, const QJsonObject &
 
 QFuture<void> AuthStore::clear()
 {
-    emit sessionChanging();
+    // A guest signing out again (a refused sign-in runs the unauthorized handler) changes
+    // no session; the sign-in form must keep what was typed.
+    if (m_status != Status::Guest)
+        emit sessionChanging();
     QFuture<void> tokens = m_tokens->clear();
     m_mmkv->remove(userKey());
     QFuture<void> removed = m_mmkv->remove(organizerKey());

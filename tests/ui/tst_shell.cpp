@@ -1,0 +1,327 @@
+#include "AppBridge.h"
+#include "AppContext.h"
+#include "i18n/LocaleService.h"
+#include "query/QueryClient.h"
+#include "session/AuthStore.h"
+#include "shell/Router.h"
+#include "storage/CredentialBackend.h"
+#include "storage/Mmkv.h"
+#include "support/Await.h"
+#include "support/Sandbox.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
+
+using namespace tivora;
+
+namespace {
+
+// The credential store of one test machine: it outlives each run of the client.
+class SharedCredentials final : public CredentialBackend {
+public:
+    explicit SharedCredentials(MemoryCredentialBackend *store)
+        : m_store(store)
+    {}
+    QFuture<std::optional<QString>> read(const QString &name) override { return m_store->read(name); }
+    QFuture<void> write(const QString &name, const QString &value) override { return m_store->write(name, value); }
+    QFuture<void> remove(const QString &name) override { return m_store->remove(name); }
+
+private:
+    MemoryCredentialBackend *m_store;
+};
+
+} // namespace
+
+// The client as a person uses it: the real window offscreen against the sandbox.
+class TestShell : public QObject {
+    Q_OBJECT
+
+    test::Sandbox sandbox;
+    QTemporaryDir dataDir;
+    MemoryCredentialBackend credentials;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    void launch()
+    {
+        Env env = Env::fromBuild();
+        env.apiBaseUrl = sandbox.apiBaseUrl();
+        env.dataDir = dataDir.path();
+        context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentials>(&credentials));
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath("qrc:/qt/qml");
+        context->start(engine.get());
+        engine->load(QUrl("qrc:/qt/qml/Tivora/Core/Main.qml"));
+        QVERIFY(!engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void quit()
+    {
+        engine.reset();
+        context.reset();
+        window = nullptr;
+    }
+
+    // A visible item of the window by its object name (the visual tree: screens made by
+    // the stack's Repeater have no QObject parent there).
+    static QQuickItem *findVisible(QQuickItem *item, const QString &name)
+    {
+        if (!item->isVisible())
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findVisible(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *find(const QString &name) { return findVisible(window->contentItem(), name); }
+
+    void type(const QString &input, const QString &text)
+    {
+        QQuickItem *field = find(input);
+        QVERIFY2(field, qPrintable(input));
+        field->setProperty("text", text);
+    }
+
+    void press(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        QVERIFY2(item, qPrintable(name));
+        QMetaObject::invokeMethod(item, "clicked");
+    }
+
+    QString errorOf(const QString &input)
+    {
+        QQuickItem *field = find(input);
+        return field ? field->property("error").toString() : QStringLiteral("<no field>");
+    }
+
+    void signInAs(const QString &email)
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        type("emailInput", email);
+        type("passwordInput", "demo12345");
+        press("submitButton");
+        QTRY_VERIFY(find("tabsScreen"));
+    }
+
+    void snapshot(const QString &name)
+    {
+        QTest::qWait(100);
+        QDir().mkpath("screens");
+        window->grabWindow().save("screens/" + name + ".png");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle("Basic");
+        QVERIFY(sandbox.start());
+    }
+
+    void init()
+    {
+        sandbox.clearRequests();
+        launch();
+    }
+
+    void cleanup()
+    {
+        // Every test starts as a guest on a machine that has seen the client before.
+        test::await(context->session()->clear());
+        test::await(context->i18n()->changeLocale("en"));
+        quit();
+    }
+
+    void guestSeesSignInAndEmptyFormSendsNothing()
+    {
+        QCOMPARE(window->title(), QStringLiteral("Tivora"));
+        QCOMPARE(window->minimumSize(), QSize(960, 640));
+        QTRY_VERIFY(find("loginScreen"));
+        snapshot("login-en");
+        press("submitButton");
+        QCOMPARE(errorOf("emailInput"), QStringLiteral("Enter email"));
+        QCOMPARE(errorOf("passwordInput"), QStringLiteral("Enter password"));
+        type("emailInput", "demo@");
+        press("submitButton");
+        QCOMPARE(errorOf("emailInput"), QStringLiteral("Invalid email"));
+        QTest::qWait(200);
+        QCOMPARE(sandbox.requests("/auth/login").size(), 0);
+    }
+
+    void failedSignInKeepsWhatWasTyped()
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        type("emailInput", "demo@tivora.app");
+        type("passwordInput", "not-the-password");
+        press("submitButton");
+        QTRY_COMPARE(errorOf("passwordInput"), QStringLiteral("Request failed with status code 401"));
+        QVERIFY(find("toast"));
+        QCOMPARE(find("emailInput")->property("text").toString(), QStringLiteral("demo@tivora.app"));
+        QCOMPARE(find("passwordInput")->property("text").toString(), QStringLiteral("not-the-password"));
+        QCOMPARE(context->session()->statusName(), QStringLiteral("guest"));
+    }
+
+    void registrationPasswordMinimum()
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        context->router()->push("/register");
+        QTRY_VERIFY(find("registerScreen"));
+        type("nameInput", "Ana");
+        type("emailInput", "ana@example.org");
+        type("passwordInput", "1234567");
+        press("submitButton");
+        QCOMPARE(errorOf("passwordInput"), QStringLiteral("Minimum 8 characters"));
+        QCOMPARE(sandbox.requests("/auth/register").size(), 0);
+    }
+
+    void forgotPasswordReturnsToSignInWithToast()
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        context->router()->push("/forgot-password");
+        QTRY_VERIFY(find("forgotPasswordScreen"));
+        type("emailInput", "demo@tivora.app");
+        press("submitButton");
+        QTRY_VERIFY(find("loginScreen"));
+        QVERIFY(find("toast"));
+        QCOMPARE(sandbox.requests("/auth/forgot-password").size(), 1);
+    }
+
+    void shellLayoutsFollowTheWidth()
+    {
+        signInAs("demo@tivora.app");
+        QVERIFY(find("desktopSidebar"));
+        QVERIFY(!find("bottomTabBar"));
+        QVERIFY(find("sidebar:/")->property("active").toBool());
+        context->router()->push("/events");
+        QVERIFY(find("sidebar:/events")->property("active").toBool());
+        QVERIFY(!find("sidebar:/")->property("active").toBool());
+        snapshot("shell-1280");
+
+        window->resize(960, 840);
+        QTRY_VERIFY(find("bottomTabBar"));
+        QVERIFY(!find("desktopSidebar"));
+        QCOMPARE(context->router()->currentPath(), QStringLiteral("/events"));
+        snapshot("shell-960");
+        window->resize(1100, 840);
+        QTRY_VERIFY(find("desktopSidebar"));
+        QCOMPARE(context->router()->currentPath(), QStringLiteral("/events"));
+
+        // A pushed screen covers the shell and offers the way back.
+        context->router()->push("/events/create");
+        QTRY_VERIFY(find("comingSoonScreen"));
+        QVERIFY(!find("desktopSidebar"));
+        context->router()->back();
+        QTRY_VERIFY(find("desktopSidebar"));
+    }
+
+    void moreScreenAndSignOut()
+    {
+        signInAs("demo@tivora.app");
+        context->router()->push("/more");
+        QTRY_VERIFY(find("moreScreen"));
+        QVERIFY(find("profileCard"));
+        snapshot("more-en");
+        press("signOutButton");
+        QTRY_VERIFY(find("loginScreen"));
+        QCOMPARE(context->session()->statusName(), QStringLiteral("guest"));
+    }
+
+    void sessionSurvivesARestartWithoutAskingTheService()
+    {
+        signInAs("demo@tivora.app");
+        quit();
+        sandbox.clearRequests();
+        int requestsWhenKnown = -1;
+        Env env = Env::fromBuild();
+        env.apiBaseUrl = sandbox.apiBaseUrl();
+        env.dataDir = dataDir.path();
+        context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentials>(&credentials));
+        connect(context->session(), &AuthStore::statusChanged, this, [&] {
+            if (requestsWhenKnown < 0)
+                requestsWhenKnown = static_cast<int>(sandbox.requests().size());
+        });
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath("qrc:/qt/qml");
+        context->start(engine.get());
+        engine->load(QUrl("qrc:/qt/qml/Tivora/Core/Main.qml"));
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        QTRY_VERIFY(find("tabsScreen"));
+        QCOMPARE(requestsWhenKnown, 0);
+        QCOMPARE(context->session()->user().value("email").toString(), QStringLiteral("demo@tivora.app"));
+    }
+
+    void accountLanguageAndASecondAccountSeeNothingOfTheFirst()
+    {
+        signInAs("demo@tivora.app");
+        context->router()->push("/more");
+        QTRY_VERIFY(find("moreScreen"));
+        QTRY_VERIFY(context->core()->queries()->queryData({"auth", "me"}).has_value());
+        QCOMPARE(context->i18n()->language(), QStringLiteral("en"));
+
+        context->router()->push("/more");
+        press("signOutButton");
+        QTRY_VERIFY(find("loginScreen"));
+        bool leftover = true;
+        connect(context->session(), &AuthStore::statusChanged, this, [&] {
+            if (context->session()->isAuthenticated())
+                leftover = context->core()->queries()->queryData({"auth", "me"}).has_value() ||
+                           context->core()->queries()->queryData(CabinetPreferencesApi::prefsKey()).has_value();
+        });
+        signInAs("ru@tivora.app");
+        QVERIFY(!leftover);
+        QCOMPARE(context->session()->user().value("name").toString(), QStringLiteral("Анна Петрова"));
+
+        // The account's language arrives with the cabinet preferences and is kept.
+        QTRY_COMPARE(context->i18n()->language(), QStringLiteral("ru"));
+        QTRY_COMPARE(test::await(context->core()->mmkv()->getString("tivora.app.locale")),
+                     std::optional<QString>("ru"));
+        context->router()->push("/more");
+        QTRY_VERIFY(find("moreScreen"));
+        snapshot("more-ru");
+        press("signOutButton");
+        QTRY_VERIFY(find("loginScreen"));
+        snapshot("login-ru");
+        QCOMPARE(find("submitButton")->property("label").toString(), QStringLiteral("Войти"));
+        test::await(context->i18n()->changeLocale("en"));
+        QTRY_COMPARE(find("submitButton")->property("label").toString(), QStringLiteral("Sign in"));
+    }
+
+    void badgesAndInitials_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("five") << 5 << "5";
+        QTest::newRow("ninety-nine") << 99 << "99";
+        QTest::newRow("hundred") << 100 << "99+";
+    }
+
+    void badgesAndInitials()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, badge);
+        QCOMPARE(AppBridge::badgeText(count), badge);
+        QCOMPARE(AppBridge::initials("anna petrova"), QStringLiteral("AN"));
+        QCOMPARE(AppBridge::initials(""), QStringLiteral("TI"));
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

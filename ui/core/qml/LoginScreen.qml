@@ -1,0 +1,100 @@
+import QtQuick
+import Tivora.Core
+import Tivora.Components
+
+AuthPage {
+    id: page
+
+    objectName: "loginScreen"
+    title: qsTrId("auth.login.title")
+    subtitle: qsTrId("auth.login.subtitle")
+    showBrand: true
+
+    LoginForm {
+        id: form
+    }
+
+    Button {
+        width: parent.width
+        visible: App.appleSignInEnabled
+        variant: "dark"
+        icon: "apple"
+        label: qsTrId("auth.login.continueWithApple")
+    }
+
+    Button {
+        objectName: "googleButton"
+        width: parent.width
+        variant: "outline"
+        icon: "chrome"
+        iconColor: Theme.ink
+        label: qsTrId("auth.login.continueWithGoogle")
+        onClicked: App.toasts.error(qsTrId("auth.google.unavailable"))
+    }
+
+    OrDivider {
+        width: parent.width
+    }
+
+    Input {
+        id: email
+
+        objectName: "emailInput"
+        width: parent.width
+        icon: "mail"
+        placeholder: qsTrId("auth.login.emailPlaceholder")
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+        error: form.emailError
+        text: form.email
+        onTextChanged: form.email = text
+        onSubmitted: password.forceActiveFocus()
+        Component.onCompleted: forceActiveFocus()
+    }
+
+    Input {
+        id: password
+
+        objectName: "passwordInput"
+        width: parent.width
+        icon: "lock"
+        placeholder: qsTrId("auth.login.passwordPlaceholder")
+        togglePassword: true
+        error: form.passwordError
+        text: form.password
+        onTextChanged: form.password = text
+        onSubmitted: form.submit()
+    }
+
+    LinkButton {
+        anchors.right: parent.right
+        label: qsTrId("auth.login.forgotPassword")
+        onClicked: App.router.push("/forgot-password")
+    }
+
+    Button {
+        objectName: "submitButton"
+        width: parent.width
+        label: qsTrId("auth.login.submit")
+        loading: form.busy
+        onClicked: form.submit()
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: Theme.spaceTiny
+
+        TextLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTrId("auth.login.noAccount")
+            color: Theme.inkSecondary
+            font.pixelSize: Theme.fontSmall
+        }
+
+        LinkButton {
+            anchors.verticalCenter: parent.verticalCenter
+            label: qsTrId("auth.login.createAccount")
+            strong: true
+            onClicked: App.router.push("/register")
+        }
+    }
+}

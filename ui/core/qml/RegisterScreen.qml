@@ -1,0 +1,112 @@
+import QtQuick
+import Tivora.Core
+import Tivora.Components
+
+AuthPage {
+    id: page
+
+    objectName: "registerScreen"
+    showBack: true
+    title: qsTrId("auth.register.title")
+    subtitle: qsTrId("auth.register.subtitle")
+
+    RegisterForm {
+        id: form
+    }
+
+    Row {
+        width: parent.width
+        spacing: Theme.spaceMedium
+
+        Button {
+            width: (parent.width - parent.spacing) / 2
+            visible: App.appleSignInEnabled
+            variant: "dark"
+            icon: "apple"
+            label: "Apple"
+        }
+
+        Button {
+            width: App.appleSignInEnabled ? (parent.width - parent.spacing) / 2 : parent.width
+            variant: "outline"
+            icon: "chrome"
+            iconColor: Theme.ink
+            label: "Google"
+            onClicked: App.toasts.error(qsTrId("auth.google.unavailable"))
+        }
+    }
+
+    OrDivider {
+        width: parent.width
+    }
+
+    Input {
+        objectName: "nameInput"
+        width: parent.width
+        label: qsTrId("auth.register.nameLabel")
+        placeholder: qsTrId("auth.register.namePlaceholder")
+        error: form.nameError
+        text: form.name
+        onTextChanged: form.name = text
+        Component.onCompleted: forceActiveFocus()
+    }
+
+    Input {
+        objectName: "emailInput"
+        width: parent.width
+        label: qsTrId("auth.register.emailLabel")
+        placeholder: qsTrId("auth.login.emailPlaceholder")
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+        error: form.emailError
+        text: form.email
+        onTextChanged: form.email = text
+    }
+
+    Input {
+        objectName: "passwordInput"
+        width: parent.width
+        label: qsTrId("auth.register.passwordLabel")
+        placeholder: qsTrId("auth.register.passwordPlaceholder")
+        togglePassword: true
+        error: form.passwordError
+        text: form.password
+        onTextChanged: form.password = text
+        onSubmitted: form.submit()
+    }
+
+    Button {
+        objectName: "submitButton"
+        width: parent.width
+        label: qsTrId("auth.register.submit")
+        loading: form.busy
+        onClicked: form.submit()
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: Theme.spaceTiny
+
+        TextLabel {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTrId("auth.register.haveAccount")
+            color: Theme.inkSecondary
+            font.pixelSize: Theme.fontSmall
+        }
+
+        LinkButton {
+            anchors.verticalCenter: parent.verticalCenter
+            label: qsTrId("auth.register.signIn")
+            strong: true
+            onClicked: App.router.replace("/login")
+        }
+    }
+
+    TextLabel {
+        width: parent.width
+        text: qsTrId("auth.register.tzNotice")
+        color: Theme.inkTertiary
+        font.pixelSize: Theme.fontExtraSmall
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+    }
+}

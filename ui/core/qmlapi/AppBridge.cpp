@@ -1,0 +1,71 @@
+#include "AppBridge.h"
+
+#include "AppContext.h"
+
+#include <QQmlEngine>
+
+namespace tivora {
+
+AppBridge::AppBridge(AppContext *context)
+    : m_context(context)
+{}
+
+AppBridge *AppBridge::create(QQmlEngine *engine, QJSEngine *)
+{
+    auto *bridge = new AppBridge(AppContext::instance());
+    bridge->setParent(engine);
+    return bridge;
+}
+
+AuthStore *AppBridge::session() const
+{
+    return m_context->session();
+}
+
+Router *AppBridge::router() const
+{
+    return m_context->router();
+}
+
+Toasts *AppBridge::toasts() const
+{
+    return m_context->toasts();
+}
+
+ResponsiveLayout *AppBridge::layout() const
+{
+    return m_context->layout();
+}
+
+bool AppBridge::appleSignInEnabled() const
+{
+    const Env &env = m_context->core()->env();
+    return env.appleServicesId.has_value() && env.appleRedirectUri.has_value();
+}
+
+QVariantList AppBridge::tabs()
+{
+    const auto tab = [](const char *path, const char *icon, const char *label) {
+        return QVariantMap{{"path", QString::fromLatin1(path)},
+                           {"icon", QString::fromLatin1(icon)},
+                           {"labelKey", QString::fromLatin1(label)}};
+    };
+    return {tab("/", "home", "tabs.overview"), tab("/events", "calendar", "tabs.events"),
+            tab("/scanner", "maximize", "tabs.scanner"), tab("/analytics", "pie-chart", "tabs.analytics"),
+            tab("/more", "menu", "tabs.more")};
+}
+
+QString AppBridge::badgeText(int count)
+{
+    if (count <= 0)
+        return {};
+    return count > 99 ? QStringLiteral("99+") : QString::number(count);
+}
+
+QString AppBridge::initials(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    return (trimmed.isEmpty() ? QStringLiteral("Tivora") : trimmed).left(2).toUpper();
+}
+
+} // namespace tivora

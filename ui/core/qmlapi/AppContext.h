@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/CoreServices.h"
+#include "settings/CabinetPreferences.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QQmlEngine;
+class QWindow;
+
+namespace tivora {
+
+class AuthGate;
+class AuthStore;
+class Formatter;
+class LocaleService;
+class LocaleSync;
+class ResponsiveLayout;
+class Router;
+class TableTranslator;
+class Toasts;
+
+// Everything the screens use, built once in dependency order: the core services, the
+// session and its gate, translations, navigation, layout and toasts.
+class AppContext : public QObject {
+    Q_OBJECT
+public:
+    explicit AppContext(const Env &env, std::unique_ptr<CredentialBackend> credentials = nullptr,
+                        QObject *parent = nullptr);
+    ~AppContext() override;
+
+    // The one context the QML singletons hand out.
+    static AppContext *instance();
+
+    // Installs the translator into the engine's application, starts the session gate and
+    // the translation restore, and follows the window's visibility.
+    void start(QQmlEngine *engine);
+    void watchWindow(QWindow *window);
+
+    CoreServices *core() const { return m_core; }
+    AuthStore *session() const { return m_session; }
+    AuthGate *gate() const { return m_gate; }
+    Router *router() const { return m_router; }
+    Toasts *toasts() const { return m_toasts; }
+    ResponsiveLayout *layout() const { return m_layout; }
+    LocaleService *i18n() const { return m_i18n; }
+    Formatter *formatter() const { return m_formatter; }
+    CabinetPreferencesApi preferencesApi() const;
+
+    // A translated text for C++ decisions (form errors, toasts).
+    QString t(const QString &key, const QVariantMap &values = {}) const;
+
+signals:
+    void languageChanged();
+
+private:
+    CoreServices *m_core;
+    AuthStore *m_session;
+    Router *m_router;
+    AuthGate *m_gate;
+    Toasts *m_toasts;
+    ResponsiveLayout *m_layout;
+    LocaleService *m_i18n;
+    Formatter *m_formatter;
+    LocaleSync *m_localeSync;
+    std::unique_ptr<TableTranslator> m_translator;
+};
+
+} // namespace tivora
