@@ -33,7 +33,10 @@ public:
         : m_store(store)
     {}
     QFuture<std::optional<QString>> read(const QString &name) override { return m_store->read(name); }
-    QFuture<void> write(const QString &name, const QString &value) override { return m_store->write(name, value); }
+    QFuture<void> write(const QString &name, const QString &value) override
+    {
+        return m_store->write(name, value);
+    }
     QFuture<void> remove(const QString &name) override { return m_store->remove(name); }
 
 private:
@@ -281,8 +284,9 @@ private slots:
         bool leftover = true;
         connect(context->session(), &AuthStore::statusChanged, this, [&] {
             if (context->session()->isAuthenticated())
-                leftover = context->core()->queries()->queryData({"auth", "me"}).has_value() ||
-                           context->core()->queries()->queryData(CabinetPreferencesApi::prefsKey()).has_value();
+                leftover =
+                    context->core()->queries()->queryData({"auth", "me"}).has_value() ||
+                    context->core()->queries()->queryData(CabinetPreferencesApi::prefsKey()).has_value();
         });
         signInAs("ru@tivora.app");
         QVERIFY(!leftover);

@@ -27,8 +27,8 @@ class TestRouter : public QObject {
 
     void signIn()
     {
-        await(session->setSession(QJsonObject{{"access_token", "t"}, {"expires_in", 60},
-                                              {"user", QJsonObject{{"name", "Ana"}}}}));
+        await(session->setSession(
+            QJsonObject{{"access_token", "t"}, {"expires_in", 60}, {"user", QJsonObject{{"name", "Ana"}}}}));
     }
 
 private slots:
@@ -56,15 +56,19 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QVariantMap>("params");
-        QTest::newRow("group segment ignored") << "/(tabs)/events" << "/events" << QVariantMap{};
-        QTest::newRow("literal before pattern") << "/events/create" << "/events/create" << QVariantMap{};
-        QTest::newRow("parameter") << "/events/abc-1/tickets" << "/events/{uuid}/tickets"
-                                   << QVariantMap{{"uuid", "abc-1"}};
-        QTest::newRow("two parameters") << "/payments/profiles/7/documents/offer"
-                                        << "/payments/profiles/{id}/documents/{type}"
-                                        << QVariantMap{{"id", "7"}, {"type", "offer"}};
-        QTest::newRow("trailing slash and query") << "/orders/?page=2" << "/orders" << QVariantMap{};
-        QTest::newRow("root") << "" << "/" << QVariantMap{};
+        QTest::newRow("group segment ignored") << "/(tabs)/events"
+                                               << "/events" << QVariantMap{};
+        QTest::newRow("literal before pattern") << "/events/create"
+                                                << "/events/create" << QVariantMap{};
+        QTest::newRow("parameter") << "/events/abc-1/tickets"
+                                   << "/events/{uuid}/tickets" << QVariantMap{{"uuid", "abc-1"}};
+        QTest::newRow("two parameters")
+            << "/payments/profiles/7/documents/offer"
+            << "/payments/profiles/{id}/documents/{type}" << QVariantMap{{"id", "7"}, {"type", "offer"}};
+        QTest::newRow("trailing slash and query") << "/orders/?page=2"
+                                                  << "/orders" << QVariantMap{};
+        QTest::newRow("root") << ""
+                              << "/" << QVariantMap{};
     }
 
     void matching()
@@ -138,11 +142,16 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("active");
-        QTest::newRow("events on events") << "/events" << "/events" << true;
-        QTest::newRow("events below events") << "/events" << "/events/x" << true;
-        QTest::newRow("events on eventsx") << "/events" << "/eventsx" << false;
-        QTest::newRow("home only on root") << "/" << "/" << true;
-        QTest::newRow("home not on events") << "/" << "/events" << false;
+        QTest::newRow("events on events") << "/events"
+                                          << "/events" << true;
+        QTest::newRow("events below events") << "/events"
+                                             << "/events/x" << true;
+        QTest::newRow("events on eventsx") << "/events"
+                                           << "/eventsx" << false;
+        QTest::newRow("home only on root") << "/"
+                                           << "/" << true;
+        QTest::newRow("home not on events") << "/"
+                                            << "/events" << false;
     }
 
     void activeEntry()

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tivora.Core
 import Tivora.Components
@@ -61,7 +62,7 @@ Rectangle {
 
             anchors.verticalCenter: parent.verticalCenter
             x: Theme.spaceSmall
-            name: App.session.user.name ?? ""
+            name: App.session.userName
         }
 
         Column {
@@ -73,14 +74,14 @@ Rectangle {
 
             TextLabel {
                 width: parent.width
-                text: App.session.user.name || "—"
+                text: App.session.userName || "—"
                 font.pixelSize: Theme.fontSmall
                 font.weight: Font.DemiBold
             }
 
             TextLabel {
                 width: parent.width
-                text: App.session.user.email ?? ""
+                text: App.session.userEmail
                 color: Theme.inkTertiary
                 font.pixelSize: Theme.fontExtraSmall
             }

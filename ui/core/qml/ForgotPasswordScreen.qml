@@ -3,14 +3,14 @@ import Tivora.Core
 import Tivora.Components
 
 AuthPage {
+    id: page
+
     objectName: "forgotPasswordScreen"
     showBack: true
     title: qsTrId("auth.forgot.title")
     subtitle: qsTrId("auth.forgot.subtitle")
 
-    ForgotPasswordForm {
-        id: form
-    }
+    readonly property ForgotPasswordForm form: ForgotPasswordForm {}
 
     Input {
         objectName: "emailInput"
@@ -19,10 +19,10 @@ AuthPage {
         icon: "mail"
         placeholder: qsTrId("auth.login.emailPlaceholder")
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-        error: form.emailError
-        text: form.email
-        onTextChanged: form.email = text
-        onSubmitted: form.submit()
+        error: page.form.emailError
+        text: page.form.email
+        onTextChanged: page.form.email = text
+        onSubmitted: page.form.submit()
         Component.onCompleted: forceActiveFocus()
     }
 
@@ -30,7 +30,7 @@ AuthPage {
         objectName: "submitButton"
         width: parent.width
         label: qsTrId("auth.forgot.submit")
-        loading: form.busy
-        onClicked: form.submit()
+        loading: page.form.busy
+        onClicked: page.form.submit()
     }
 }

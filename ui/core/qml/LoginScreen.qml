@@ -10,9 +10,7 @@ AuthPage {
     subtitle: qsTrId("auth.login.subtitle")
     showBrand: true
 
-    LoginForm {
-        id: form
-    }
+    readonly property LoginForm form: LoginForm {}
 
     Button {
         width: parent.width
@@ -44,9 +42,9 @@ AuthPage {
         icon: "mail"
         placeholder: qsTrId("auth.login.emailPlaceholder")
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-        error: form.emailError
-        text: form.email
-        onTextChanged: form.email = text
+        error: page.form.emailError
+        text: page.form.email
+        onTextChanged: page.form.email = text
         onSubmitted: password.forceActiveFocus()
         Component.onCompleted: forceActiveFocus()
     }
@@ -59,10 +57,10 @@ AuthPage {
         icon: "lock"
         placeholder: qsTrId("auth.login.passwordPlaceholder")
         togglePassword: true
-        error: form.passwordError
-        text: form.password
-        onTextChanged: form.password = text
-        onSubmitted: form.submit()
+        error: page.form.passwordError
+        text: page.form.password
+        onTextChanged: page.form.password = text
+        onSubmitted: page.form.submit()
     }
 
     LinkButton {
@@ -75,8 +73,8 @@ AuthPage {
         objectName: "submitButton"
         width: parent.width
         label: qsTrId("auth.login.submit")
-        loading: form.busy
-        onClicked: form.submit()
+        loading: page.form.busy
+        onClicked: page.form.submit()
     }
 
     Row {

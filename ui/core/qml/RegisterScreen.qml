@@ -10,9 +10,7 @@ AuthPage {
     title: qsTrId("auth.register.title")
     subtitle: qsTrId("auth.register.subtitle")
 
-    RegisterForm {
-        id: form
-    }
+    readonly property RegisterForm form: RegisterForm {}
 
     Row {
         width: parent.width
@@ -45,9 +43,9 @@ AuthPage {
         width: parent.width
         label: qsTrId("auth.register.nameLabel")
         placeholder: qsTrId("auth.register.namePlaceholder")
-        error: form.nameError
-        text: form.name
-        onTextChanged: form.name = text
+        error: page.form.nameError
+        text: page.form.name
+        onTextChanged: page.form.name = text
         Component.onCompleted: forceActiveFocus()
     }
 
@@ -57,9 +55,9 @@ AuthPage {
         label: qsTrId("auth.register.emailLabel")
         placeholder: qsTrId("auth.login.emailPlaceholder")
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-        error: form.emailError
-        text: form.email
-        onTextChanged: form.email = text
+        error: page.form.emailError
+        text: page.form.email
+        onTextChanged: page.form.email = text
     }
 
     Input {
@@ -68,18 +66,18 @@ AuthPage {
         label: qsTrId("auth.register.passwordLabel")
         placeholder: qsTrId("auth.register.passwordPlaceholder")
         togglePassword: true
-        error: form.passwordError
-        text: form.password
-        onTextChanged: form.password = text
-        onSubmitted: form.submit()
+        error: page.form.passwordError
+        text: page.form.password
+        onTextChanged: page.form.password = text
+        onSubmitted: page.form.submit()
     }
 
     Button {
         objectName: "submitButton"
         width: parent.width
         label: qsTrId("auth.register.submit")
-        loading: form.busy
-        onClicked: form.submit()
+        loading: page.form.busy
+        onClicked: page.form.submit()
     }
 
     Row {

@@ -88,15 +88,16 @@ void AppContext::start(QQmlEngine *engine)
 
 void AppContext::watchWindow(QWindow *window)
 {
-    connect(window, &QWindow::visibilityChanged, this, [this, shown = window->isVisible()](QWindow::Visibility v) mutable {
-        const bool visible = v != QWindow::Hidden && v != QWindow::Minimized;
-        if (visible && !shown) {
-            // Back from hidden or minimised: newer texts and the account's language.
-            m_i18n->refreshTranslations();
-            m_localeSync->windowShown();
-        }
-        shown = visible;
-    });
+    connect(window, &QWindow::visibilityChanged, this,
+            [this, shown = window->isVisible()](QWindow::Visibility v) mutable {
+                const bool visible = v != QWindow::Hidden && v != QWindow::Minimized;
+                if (visible && !shown) {
+                    // Back from hidden or minimised: newer texts and the account's language.
+                    m_i18n->refreshTranslations();
+                    m_localeSync->windowShown();
+                }
+                shown = visible;
+            });
 }
 
 } // namespace tivora

@@ -4,7 +4,6 @@
 #include "settings/CabinetPreferences.h"
 
 #include <QObject>
-
 #include <memory>
 
 class QQmlEngine;

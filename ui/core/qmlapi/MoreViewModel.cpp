@@ -36,7 +36,8 @@ bool MoreViewModel::deletionScheduled() const
 {
     if (!m_me)
         return false;
-    const QJsonValue requested = m_me->data().toObject().value("user").toObject().value("deletion_requested_at");
+    const QJsonValue requested =
+        m_me->data().toObject().value("user").toObject().value("deletion_requested_at");
     return requested.isString() && !requested.toString().isEmpty();
 }
 

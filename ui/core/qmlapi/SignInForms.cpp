@@ -91,7 +91,8 @@ void LoginForm::setPassword(const QString &password)
 bool LoginForm::validate()
 {
     setEmailError(emailRule(email()));
-    m_passwordError = m_password.isEmpty() ? FieldError{QStringLiteral("auth.errors.passwordRequired")} : FieldError{};
+    m_passwordError =
+        m_password.isEmpty() ? FieldError{QStringLiteral("auth.errors.passwordRequired")} : FieldError{};
     emit errorsChanged();
     return emailError().isEmpty() && m_passwordError.isEmpty();
 }
@@ -128,7 +129,8 @@ void RegisterForm::setName(const QString &name)
 
 bool RegisterForm::validate()
 {
-    m_nameError = m_name.trimmed().isEmpty() ? FieldError{QStringLiteral("auth.errors.nameRequired")} : FieldError{};
+    m_nameError =
+        m_name.trimmed().isEmpty() ? FieldError{QStringLiteral("auth.errors.nameRequired")} : FieldError{};
     setEmailError(emailRule(email()));
     m_passwordError = m_password.size() < MinPasswordLength
                           ? FieldError{QStringLiteral("auth.errors.passwordMin"), MinPasswordLength}
@@ -141,8 +143,9 @@ QFuture<ApiResult> RegisterForm::send()
 {
     MutationOptions registration;
     registration.request = [api = AuthApi(m_context->core()->api()), name = m_name.trimmed(),
-                            email = email().trimmed(),
-                            password = m_password](const QJsonValue &) { return api.registerAccount(name, email, password); };
+                            email = email().trimmed(), password = m_password](const QJsonValue &) {
+        return api.registerAccount(name, email, password);
+    };
     return m_context->core()->queries()->mutate(registration);
 }
 

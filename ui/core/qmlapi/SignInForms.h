@@ -4,7 +4,7 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 namespace tivora {
 
@@ -24,6 +24,7 @@ struct FieldError {
 // request runs, texts that follow the language, failures as field text and toast.
 class SignInForm : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY valuesChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -65,7 +66,7 @@ private:
 };
 
 // Sign-in with e-mail and password.
-class LoginForm : public SignInForm {
+class LoginForm : public tivora::SignInForm {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY valuesChanged)
@@ -91,7 +92,7 @@ protected:
 };
 
 // Registration: name, e-mail, a password of at least 8 characters.
-class RegisterForm : public LoginForm {
+class RegisterForm : public tivora::LoginForm {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY valuesChanged)
@@ -119,7 +120,7 @@ private:
 };
 
 // The request of a password-reset link.
-class ForgotPasswordForm : public SignInForm {
+class ForgotPasswordForm : public tivora::SignInForm {
     Q_OBJECT
     QML_ELEMENT
 

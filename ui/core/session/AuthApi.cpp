@@ -6,10 +6,12 @@ namespace tivora {
 
 QFuture<ApiResult> AuthApi::login(const QString &email, const QString &password) const
 {
-    return m_client->post(QStringLiteral("/auth/login"), QJsonObject{{"email", email}, {"password", password}});
+    return m_client->post(QStringLiteral("/auth/login"),
+                          QJsonObject{{"email", email}, {"password", password}});
 }
 
-QFuture<ApiResult> AuthApi::registerAccount(const QString &name, const QString &email, const QString &password) const
+QFuture<ApiResult> AuthApi::registerAccount(const QString &name, const QString &email,
+                                            const QString &password) const
 {
     return m_client->post(QStringLiteral("/auth/register"),
                           QJsonObject{{"name", name}, {"email", email}, {"password", password}});

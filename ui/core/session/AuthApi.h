@@ -17,7 +17,8 @@ public:
     {}
 
     QFuture<ApiResult> login(const QString &email, const QString &password) const;
-    QFuture<ApiResult> registerAccount(const QString &name, const QString &email, const QString &password) const;
+    QFuture<ApiResult> registerAccount(const QString &name, const QString &email,
+                                       const QString &password) const;
     QFuture<ApiResult> oauth(const QString &provider, const QJsonObject &body) const;
     QFuture<ApiResult> me() const;
     QFuture<ApiResult> identity() const;

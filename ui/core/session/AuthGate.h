@@ -18,7 +18,8 @@ class Router;
 class AuthGate : public QObject {
     Q_OBJECT
 public:
-    AuthGate(AuthStore *session, ApiClient *api, QueryClient *queries, Router *router, QObject *parent = nullptr);
+    AuthGate(AuthStore *session, ApiClient *api, QueryClient *queries, Router *router,
+             QObject *parent = nullptr);
     ~AuthGate() override;
 
     void start();

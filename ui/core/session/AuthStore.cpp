@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QPromise>
-
 #include <memory>
 
 namespace tivora {
@@ -53,8 +52,9 @@ QFuture<void> AuthStore::hydrate()
                          }
                          // Both records at once; either may be missing.
                          auto user = std::make_shared<QJsonObject>();
-                         QFuture<void> userRead = thenAlive(m_mmkv->getJSON(userKey()), this,
-                                                            [user](const QJsonValue &value) { *user = value.toObject(); });
+                         QFuture<void> userRead =
+                             thenAlive(m_mmkv->getJSON(userKey()), this,
+                                       [user](const QJsonValue &value) { *user = value.toObject(); });
                          return thenAlive(m_mmkv->getJSON(organizerKey()), this,
                                           [this, user, userRead](const QJsonValue &organizer) {
                                               return thenAlive(userRead, this, [this, user, organizer] {
@@ -69,8 +69,8 @@ QFuture<void> AuthStore::hydrate()
 QFuture<void> AuthStore::setSession(const QJsonObject &session)
 {
     emit sessionChanging();
-    const qint64 expiresAt =
-        QDateTime::currentMSecsSinceEpoch() + static_cast<qint64>(session.value("expires_in").toDouble() * 1000);
+    const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch() +
+                             static_cast<qint64>(session.value("expires_in").toDouble() * 1000);
     const QJsonObject user = session.value("user").toObject();
     const QJsonObject organizer = session.value("organizer").toObject();
     m_tokens->setAccessToken(session.value("access_token").toString(), expiresAt);

@@ -15,8 +15,8 @@ class AuthStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString status READ statusName NOTIFY statusChanged)
     Q_PROPERTY(bool authenticated READ isAuthenticated NOTIFY statusChanged)
-    Q_PROPERTY(QJsonObject user READ user NOTIFY profileChanged)
-    Q_PROPERTY(QJsonObject organizer READ organizer NOTIFY profileChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY profileChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY profileChanged)
 
 public:
     enum class Status { Unknown, Guest, Authenticated };
@@ -31,6 +31,8 @@ public:
     QString statusName() const;
     bool isAuthenticated() const { return m_status == Status::Authenticated; }
     QJsonObject user() const { return m_user; }
+    QString userName() const { return m_user.value(QLatin1String("name")).toString(); }
+    QString userEmail() const { return m_user.value(QLatin1String("email")).toString(); }
     QJsonObject organizer() const { return m_organizer; }
 
     QFuture<void> hydrate();

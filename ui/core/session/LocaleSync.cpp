@@ -8,8 +8,8 @@
 
 namespace tivora {
 
-LocaleSync::LocaleSync(AuthStore *session, QueryClient *queries, CabinetPreferencesApi preferences, ApplyLocale apply,
-                       QObject *parent)
+LocaleSync::LocaleSync(AuthStore *session, QueryClient *queries, CabinetPreferencesApi preferences,
+                       ApplyLocale apply, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_queries(queries)

@@ -29,7 +29,9 @@ QueryOptions CabinetPreferencesApi::preferences(bool enabled) const
 MutationOptions CabinetPreferencesApi::updatePreferences() const
 {
     MutationOptions options;
-    options.request = [api = *this](const QJsonValue &preferences) { return api.update(preferences.toObject()); };
+    options.request = [api = *this](const QJsonValue &preferences) {
+        return api.update(preferences.toObject());
+    };
     options.writes = [](const QJsonValue &stored, const QJsonValue &) {
         return QList<QueryWrite>{{prefsKey(), stored}};
     };

@@ -5,7 +5,6 @@
 
 namespace tivora {
 
-
 // Transient messages at the top of the window; each hides itself after 4 seconds.
 class Toasts : public QAbstractListModel {
     Q_OBJECT
@@ -20,8 +19,14 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     Q_INVOKABLE void show(const QString &kind, const QString &title, const QString &message = {});
-    Q_INVOKABLE void success(const QString &title, const QString &message = {}) { show("success", title, message); }
-    Q_INVOKABLE void error(const QString &title, const QString &message = {}) { show("error", title, message); }
+    Q_INVOKABLE void success(const QString &title, const QString &message = {})
+    {
+        show("success", title, message);
+    }
+    Q_INVOKABLE void error(const QString &title, const QString &message = {})
+    {
+        show("error", title, message);
+    }
     Q_INVOKABLE void info(const QString &title, const QString &message = {}) { show("info", title, message); }
     Q_INVOKABLE void dismiss(int id);
 
