@@ -1,6 +1,7 @@
 #include "AppContext.h"
 
 #include "api/ApiClient.h"
+#include "i18n/Formatter.h"
 #include "i18n/LocaleService.h"
 #include "i18n/TableTranslator.h"
 #include "query/QueryClient.h"
@@ -30,7 +31,7 @@ AppContext::AppContext(const Env &env, std::unique_ptr<CredentialBackend> creden
     , m_toasts(new Toasts(this))
     , m_layout(new ResponsiveLayout(this))
     , m_i18n(new LocaleService(m_core->mmkv(), m_core->api()->transport(), env, {}, this))
-    , m_formatter(nullptr)
+    , m_formatter(new Formatter(m_i18n, this))
     , m_localeSync(new LocaleSync(
           m_session, m_core->queries(), CabinetPreferencesApi(m_core->api()),
           [i18n = m_i18n](const QString &code) { i18n->applyServerLocale(code); }, this))
@@ -49,6 +50,7 @@ AppContext::~AppContext()
     // In reverse order of building: each part may still reach the ones built before it.
     m_translator.reset();
     delete m_localeSync;
+    delete m_formatter;
     delete m_i18n;
     delete m_layout;
     delete m_toasts;
