@@ -1,12 +1,18 @@
 #include "Application.h"
 
 #include "config/Env.h"
+#include "host/HostBridge.h"
+#include "instance/SingleInstance.h"
 #include "qmlapi/AppContext.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 #include <cstdio>
 
@@ -14,6 +20,20 @@ Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
 
 namespace tivora {
+
+namespace {
+
+// A later start: give the arguments to the running client and end without a window.
+int handOver(int argc, char *argv[], SingleInstance &instance)
+{
+    QCoreApplication app(argc, argv);
+    if (instance.handOver(QCoreApplication::arguments().mid(1), QDir::currentPath()))
+        return 0;
+    std::fprintf(stderr, "tivora: Tivora is already running but does not answer.\n");
+    return 1;
+}
+
+} // namespace
 
 int runApplication(int argc, char *argv[])
 {
@@ -28,11 +48,26 @@ int runApplication(int argc, char *argv[])
         return 2;
     }
 
+    SingleInstance instance(env->dataDir);
+    if (!instance.claim())
+        return handOver(argc, argv, instance);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tivora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tivora"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     AppContext context(*env);
+    HostBridge *host = context.host();
+    host->setOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    bool relaunch = false;
+    host->setRelauncher([&relaunch] {
+        relaunch = true;
+        QCoreApplication::quit();
+    });
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, host,
+                     [host](const QStringList &arguments) { host->receiveArguments(arguments); });
 
     QQmlApplicationEngine engine;
     // Where the QML modules compiled into the program live (not a default path in Qt 6.4).
@@ -46,7 +81,16 @@ int runApplication(int argc, char *argv[])
         return 1;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
         context.watchWindow(window);
-    return QGuiApplication::exec();
+    // Links this start was given arrive like later ones, once the interface listens.
+    QTimer::singleShot(0, host, [host] { host->receiveArguments(QCoreApplication::arguments().mid(1)); });
+
+    const int code = QGuiApplication::exec();
+    if (relaunch) {
+        // The claim goes first, or the new process would hand over to this one.
+        instance.release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+    return code;
 }
 
 } // namespace tivora

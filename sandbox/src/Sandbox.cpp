@@ -3,6 +3,7 @@
 #include "api/ApiPaths.h"
 #include "api/Envelope.h"
 #include "auth/AuthRoutes.h"
+#include "auth/OAuthRoutes.h"
 #include "control/ControlRoutes.h"
 #include "control/TestApiRoutes.h"
 #include "db/DemoData.h"
@@ -23,12 +24,14 @@ Sandbox::Sandbox(const SandboxOptions &options)
                [](int status, const QString &message) { return Envelope::fail(status, message); })
 {
     addAuthRoutes(m_api, m_accounts, m_tokens, m_preferences);
+    addOAuthRoutes(m_api, m_accounts, m_tokens, m_preferences);
     addTranslationRoutes(m_api, m_translations);
     addPreferencesRoutes(m_api, m_accounts, m_tokens, m_preferences);
     addLookupRoutes(m_api, m_tokens);
     addTestApiRoutes(m_api, m_tokens);
     addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
     addTranslationControlRoutes(m_control, m_translations);
+    addDesktopAuthRoutes(m_pages);
 }
 
 bool Sandbox::start(QString *error)
@@ -52,7 +55,7 @@ void Sandbox::handle(const HttpRequest &request, const Responder &responder)
         return;
     }
     if (!request.path.startsWith(kApiBase + u'/')) {
-        responder.send(Envelope::notFound());
+        dispatch(m_pages, request.path, request, responder);
         return;
     }
     const QString path = request.path.mid(kApiBase.size());

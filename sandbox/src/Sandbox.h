@@ -19,7 +19,8 @@ struct SandboxOptions {
 };
 
 // Wires storage, routes and the HTTP server together. API requests are logged,
-// then either meet a scripted fault or go to their route.
+// then either meet a scripted fault or go to their route. Pages at the root,
+// opened in a browser, are neither logged nor faulted.
 class Sandbox : public QObject {
 public:
     explicit Sandbox(const SandboxOptions &options);
@@ -44,5 +45,6 @@ private:
     RequestLog m_requests;
     Router m_api;
     Router m_control;
+    Router m_pages;
     HttpServer m_server;
 };

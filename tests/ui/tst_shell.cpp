@@ -1,9 +1,11 @@
 #include "AppBridge.h"
 #include "AppContext.h"
+#include "host/HostBridge.h"
 #include "i18n/LocaleService.h"
 #include "query/QueryClient.h"
 #include "session/AuthStore.h"
 #include "shell/Router.h"
+#include "shell/Toasts.h"
 #include "storage/CredentialBackend.h"
 #include "storage/Mmkv.h"
 #include "support/Await.h"
@@ -12,11 +14,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
@@ -56,11 +60,12 @@ class TestShell : public QObject {
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 
-    void launch()
+    void launch(const std::optional<QString> &desktopAuthUrl = std::nullopt)
     {
         Env env = Env::fromBuild();
         env.apiBaseUrl = sandbox.apiBaseUrl();
         env.dataDir = dataDir.path();
+        env.desktopAuthUrl = desktopAuthUrl;
         context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentials>(&credentials));
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath("qrc:/qt/qml");
@@ -179,6 +184,55 @@ private slots:
         QCOMPARE(find("emailInput")->property("text").toString(), QStringLiteral("demo@tivora.app"));
         QCOMPARE(find("passwordInput")->property("text").toString(), QStringLiteral("not-the-password"));
         QCOMPARE(context->session()->statusName(), QStringLiteral("guest"));
+    }
+
+    void externalSignInButtons()
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        QVERIFY(!find("appleButton")); // no desktop sign-in page in this build
+        press("googleButton");
+        QTRY_VERIFY(find("toast"));
+        QCOMPARE(context->toasts()->data(context->toasts()->index(0), Toasts::TitleRole).toString(),
+                 QStringLiteral("Google sign-in is not available right now"));
+
+        // With a desktop sign-in page, Apple opens it in the browser and its answer signs in.
+        quit();
+        launch(sandbox.rootUrl() + "/desktop-auth");
+        QList<QUrl> opened;
+        context->host()->setOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        QTRY_VERIFY(find("loginScreen"));
+        snapshot("login-apple");
+        press("appleButton");
+        QCOMPARE(opened.size(), 1);
+        QTRY_VERIFY(find("appleButton")->property("loading").toBool());
+        const QString state = QUrlQuery(opened.first()).queryItemValue("state");
+        context->host()->receiveArguments(
+            {"tivora://auth/apple?state=" + state + "&id_token=sandbox-apple.shell-test&name=Ana"});
+        QTRY_VERIFY(find("tabsScreen"));
+        QCOMPARE(context->session()->userName(), QStringLiteral("Ana"));
+        QCOMPARE(sandbox.requests("/auth/oauth/google").size(), 0);
+    }
+
+    void linksInTextOpenOutsideByTheSameRule()
+    {
+        QList<QUrl> opened;
+        context->host()->setOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        QQmlComponent component(engine.get());
+        component.setData(
+            "import Tivora.Core\nRichTextLabel { text: '<a href=\"https://tivora.app\">x</a>' }", {});
+        std::unique_ptr<QObject> label(component.create());
+        QVERIFY2(label, qPrintable(component.errorString()));
+        for (const char *link :
+             {"https://tivora.app/help", "file:///etc/passwd", "javascript:alert(1)", "help"})
+            QMetaObject::invokeMethod(label.get(), "linkActivated",
+                                      Q_ARG(QString, QString::fromLatin1(link)));
+        QCOMPARE(opened, QList<QUrl>{QUrl("https://tivora.app/help")});
     }
 
     void registrationPasswordMinimum()

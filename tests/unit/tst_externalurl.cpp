@@ -1,4 +1,5 @@
-#include "opener/ExternalUrl.h"
+#include "host/ExternalUrl.h"
+#include "host/HostBridge.h"
 
 #include <QTest>
 
@@ -74,6 +75,62 @@ private slots:
         QFETCH(QString, part);
         QFETCH(QString, url);
         QCOMPARE(contactUrl(scheme, part).toString(), url);
+    }
+
+    // The scope check sits in front of the system opener, whichever opener is plugged in.
+    void bridgeOpensOnlyAllowedAddresses_data() { openable_data(); }
+
+    void bridgeOpensOnlyAllowedAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        HostBridge bridge;
+        QList<QUrl> opened;
+        bridge.setOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        const QString error = bridge.openExternalUrl(address);
+        QCOMPARE(error.isEmpty(), allowed);
+        QCOMPARE(opened.size(), allowed ? 1 : 0);
+    }
+
+    void bridgeReportsWhatTheSystemCouldNotOpen()
+    {
+        HostBridge bridge;
+        QVERIFY(!bridge.openExternalUrl("https://tivora.app").isEmpty()); // no opener at all
+        bridge.setOpener([](const QUrl &) { return false; });
+        QVERIFY(!bridge.openExternalUrl("https://tivora.app").isEmpty());
+    }
+
+    void deepLinksOfACommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("sign-in answer") << QStringList{"tivora://auth/apple?state=1&id_token=t"}
+                                        << QStringList{"tivora://auth/apple?state=1&id_token=t"};
+        QTest::newRow("capitals") << QStringList{"TIVORA://events/1"} << QStringList{"TIVORA://events/1"};
+        QTest::newRow("other scheme") << QStringList{"https://x"} << QStringList{};
+        QTest::newRow("plain word") << QStringList{"word"} << QStringList{};
+        QTest::newRow("option") << QStringList{"--platform", "xcb"} << QStringList{};
+        QTest::newRow("scheme name alone") << QStringList{"tivora"} << QStringList{};
+        QTest::newRow("two links, others between")
+            << QStringList{"tivora://a", "x", "tivora://b"} << QStringList{"tivora://a", "tivora://b"};
+    }
+
+    void deepLinksOfACommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, links);
+        HostBridge bridge;
+        QList<QStringList> events;
+        connect(&bridge, &HostBridge::deepLinkReceived, this,
+                [&events](const QStringList &urls) { events.append(urls); });
+        bridge.receiveArguments(arguments);
+        QCOMPARE(events.size(), links.size());
+        for (qsizetype i = 0; i < links.size(); ++i)
+            QCOMPARE(events.at(i), QStringList{links.at(i)});
+        QCOMPARE(bridge.currentDeepLink(), links.isEmpty() ? QString() : links.last());
     }
 };
 

@@ -90,17 +90,31 @@ qint64 Accounts::createUser(const QString &name, const QString &email, const QSt
 }
 
 User Accounts::createWithOrganizer(const QString &name, const QString &email, const QString &password,
-                                   const std::function<void(qint64)> &setUp) const
+                                   const std::function<void(qint64, qint64)> &setUp) const
 {
     qint64 userId = 0;
     m_db.transaction([&] {
         const qint64 organizerId = createOrganizer({name, email, {}, {}});
         userId = createUser(name, email, password, organizerId);
         if (setUp) {
-            setUp(organizerId);
+            setUp(userId, organizerId);
         }
     });
     return findById(userId).value();
+}
+
+std::optional<User> Accounts::findByIdentity(const QString &provider, const QString &subject) const
+{
+    const std::optional<QSqlRecord> row =
+        m_db.one(QStringLiteral("SELECT user_id FROM oauth_identities WHERE provider = ? AND subject = ?"),
+                 {provider, subject});
+    return row ? findById(row->value(0).toLongLong()) : std::nullopt;
+}
+
+void Accounts::bindIdentity(const QString &provider, const QString &subject, qint64 userId) const
+{
+    m_db.insert(QStringLiteral("INSERT INTO oauth_identities (provider, subject, user_id) VALUES (?, ?, ?)"),
+                {provider, subject, userId});
 }
 
 QJsonValue Accounts::organizerJson(std::optional<qint64> organizerId) const

@@ -37,9 +37,13 @@ public:
                       std::optional<qint64> organizerId) const;
 
     // A new user with an organizer of their own, named after them. setUp runs in the same
-    // transaction with the new organizer's id.
+    // transaction with the new user's and organizer's ids.
     User createWithOrganizer(const QString &name, const QString &email, const QString &password,
-                             const std::function<void(qint64)> &setUp = {}) const;
+                             const std::function<void(qint64 userId, qint64 organizerId)> &setUp = {}) const;
+
+    // The user signed in through an identity provider's subject, if one is bound.
+    std::optional<User> findByIdentity(const QString &provider, const QString &subject) const;
+    void bindIdentity(const QString &provider, const QString &subject, qint64 userId) const;
 
     // null when the user has no organizer.
     QJsonValue organizerJson(std::optional<qint64> organizerId) const;

@@ -5,6 +5,7 @@
 #include "auth/Accounts.h"
 #include "auth/AuthGuard.h"
 #include "auth/Credentials.h"
+#include "auth/Session.h"
 #include "auth/Tokens.h"
 #include "http/Router.h"
 #include "preferences/CabinetPreferences.h"
@@ -12,21 +13,6 @@
 namespace {
 
 constexpr int kMinPasswordLength = 8;
-
-QJsonObject tokenJson(const QString &token, const Tokens &tokens)
-{
-    return {{QStringLiteral("access_token"), token},
-            {QStringLiteral("token_type"), QStringLiteral("Bearer")},
-            {QStringLiteral("expires_in"), tokens.ttl()}};
-}
-
-QJsonObject sessionJson(const User &user, const Accounts &accounts, const Tokens &tokens)
-{
-    QJsonObject session = tokenJson(tokens.issue(user.id), tokens);
-    session.insert(QStringLiteral("user"), user.json);
-    session.insert(QStringLiteral("organizer"), accounts.organizerJson(user.organizerId));
-    return session;
-}
 
 HttpResponse login(const HttpRequest &request, const Accounts &accounts, const Tokens &tokens)
 {
@@ -59,7 +45,7 @@ HttpResponse registerAccount(const HttpRequest &request, const Accounts &account
     const Preferences initial =
         Preferences::defaults(Preferences::registrationLocale(request.header("x-language")));
     const User user = accounts.createWithOrganizer(
-        name, email, password, [&](qint64 organizerId) { preferences.save(organizerId, initial); });
+        name, email, password, [&](qint64, qint64 organizerId) { preferences.save(organizerId, initial); });
     return Envelope::ok(sessionJson(user, accounts, tokens), 201);
 }
 

@@ -5,7 +5,8 @@
 #include <QJsonArray>
 #include <QList>
 
-// API requests as received, oldest first, so tests can check what the client sent.
+// API requests as received, oldest first, so tests can check what the client sent;
+// JSON bodies are kept parsed.
 // Kept in memory only; it holds Authorization values and must never be printed.
 class RequestLog {
 public:

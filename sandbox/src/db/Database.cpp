@@ -44,6 +44,11 @@ const QStringList &schema()
                        " version TEXT NOT NULL,"
                        " updated_at TEXT NOT NULL,"
                        " translations TEXT NOT NULL)"), // nested JSON object
+        QStringLiteral("CREATE TABLE IF NOT EXISTS oauth_identities ("
+                       " provider TEXT NOT NULL,"
+                       " subject TEXT NOT NULL,"
+                       " user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
+                       " PRIMARY KEY (provider, subject))"),
     };
     return statements;
 }

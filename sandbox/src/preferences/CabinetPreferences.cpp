@@ -32,9 +32,14 @@ Preferences Preferences::defaults(const QString &locale)
 
 QString Preferences::registrationLocale(const QByteArray &languageHeader)
 {
+    return builtInLocale(QString::fromLatin1(languageHeader));
+}
+
+QString Preferences::builtInLocale(const QString &language)
+{
     static const QStringList builtIn{QStringLiteral("ru"), QStringLiteral("en"), QStringLiteral("sr")};
-    const QString language = QString::fromLatin1(languageHeader).trimmed().toLower();
-    return builtIn.contains(language) ? language : kDefaultLocale;
+    const QString code = language.trimmed().toLower();
+    return builtIn.contains(code) ? code : kDefaultLocale;
 }
 
 QJsonObject Preferences::json() const

@@ -17,6 +17,8 @@ struct Preferences {
     static Preferences defaults(const QString &locale);
     // The locale of a registration: the client's X-Language when it is a built-in language.
     static QString registrationLocale(const QByteArray &languageHeader);
+    // `language` when it is a built-in language, else the default.
+    static QString builtInLocale(const QString &language);
 
     QJsonObject json() const;
 };

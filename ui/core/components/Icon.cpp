@@ -8,7 +8,9 @@
 
 namespace {
 
-const QString kIconFolder = QStringLiteral(":/qt/qml/Tivora/Components/icons/feather/");
+// Feather first; the few glyphs it lacks (brand marks) are our own.
+const QStringList kIconFolders{QStringLiteral(":/qt/qml/Tivora/Components/icons/feather/"),
+                               QStringLiteral(":/qt/qml/Tivora/Components/icons/own/")};
 
 } // namespace
 
@@ -29,8 +31,14 @@ QByteArray Icon::source(const QString &name)
     const auto cached = cache.constFind(name);
     if (cached != cache.constEnd())
         return *cached;
-    QFile file(kIconFolder + name + QStringLiteral(".svg"));
-    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray text;
+    for (const QString &folder : kIconFolders) {
+        QFile file(folder + name + QStringLiteral(".svg"));
+        if (file.open(QIODevice::ReadOnly)) {
+            text = file.readAll();
+            break;
+        }
+    }
     cache.insert(name, text);
     return text;
 }

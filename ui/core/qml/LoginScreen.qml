@@ -12,22 +12,17 @@ AuthPage {
 
     readonly property LoginForm form: LoginForm {}
 
-    Button {
+    OAuthButton {
         width: parent.width
         visible: App.appleSignInEnabled
-        variant: "dark"
-        icon: "apple"
+        provider: "apple"
         label: qsTrId("auth.login.continueWithApple")
     }
 
-    Button {
-        objectName: "googleButton"
+    OAuthButton {
         width: parent.width
-        variant: "outline"
-        icon: "chrome"
-        iconColor: Theme.ink
+        provider: "google"
         label: qsTrId("auth.login.continueWithGoogle")
-        onClicked: App.toasts.error(qsTrId("auth.google.unavailable"))
     }
 
     OrDivider {

@@ -16,21 +16,17 @@ AuthPage {
         width: parent.width
         spacing: Theme.spaceMedium
 
-        Button {
+        OAuthButton {
             width: (parent.width - parent.spacing) / 2
             visible: App.appleSignInEnabled
-            variant: "dark"
-            icon: "apple"
+            provider: "apple"
             label: "Apple"
         }
 
-        Button {
+        OAuthButton {
             width: App.appleSignInEnabled ? (parent.width - parent.spacing) / 2 : parent.width
-            variant: "outline"
-            icon: "chrome"
-            iconColor: Theme.ink
+            provider: "google"
             label: "Google"
-            onClicked: App.toasts.error(qsTrId("auth.google.unavailable"))
         }
     }
 

@@ -1,6 +1,7 @@
 #include "AppBridge.h"
 
 #include "AppContext.h"
+#include "signin/AppleDesktopSignIn.h"
 
 #include <QQmlEngine>
 
@@ -37,10 +38,14 @@ ResponsiveLayout *AppBridge::layout() const
     return m_context->layout();
 }
 
+HostBridge *AppBridge::host() const
+{
+    return m_context->host();
+}
+
 bool AppBridge::appleSignInEnabled() const
 {
-    const Env &env = m_context->core()->env();
-    return env.appleServicesId.has_value() && env.appleRedirectUri.has_value();
+    return AppleDesktopSignIn::isConfigured(m_context->core()->env());
 }
 
 QVariantList AppBridge::tabs()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostBridge.h"
 #include "query/MutationObserver.h"
 #include "query/QueryObserver.h"
 #include "session/AuthStore.h"
@@ -18,7 +19,7 @@ namespace tivora {
 class AppContext;
 
 // The application-wide services as QML sees them: App.session, App.router, App.toasts,
-// App.layout. Screens reach everything else through view models.
+// App.layout, App.host. Screens reach everything else through view models.
 class AppBridge : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
@@ -27,6 +28,7 @@ class AppBridge : public QObject {
     Q_PROPERTY(tivora::Router *router READ router CONSTANT)
     Q_PROPERTY(tivora::Toasts *toasts READ toasts CONSTANT)
     Q_PROPERTY(tivora::ResponsiveLayout *layout READ layout CONSTANT)
+    Q_PROPERTY(tivora::HostBridge *host READ host CONSTANT)
     Q_PROPERTY(bool appleSignInEnabled READ appleSignInEnabled CONSTANT)
     Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
 
@@ -37,6 +39,7 @@ public:
     Router *router() const;
     Toasts *toasts() const;
     ResponsiveLayout *layout() const;
+    HostBridge *host() const;
     bool appleSignInEnabled() const;
     // The five tabs in order: path, icon, label key.
     static QVariantList tabs();
@@ -74,6 +77,12 @@ struct ResponsiveLayoutForeign {
     Q_GADGET
     QML_FOREIGN(tivora::ResponsiveLayout)
     QML_NAMED_ELEMENT(ResponsiveLayout)
+    QML_UNCREATABLE("provided by App")
+};
+struct HostBridgeForeign {
+    Q_GADGET
+    QML_FOREIGN(tivora::HostBridge)
+    QML_NAMED_ELEMENT(HostBridge)
     QML_UNCREATABLE("provided by App")
 };
 struct QueryObserverForeign {

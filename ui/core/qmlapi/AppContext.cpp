@@ -1,6 +1,7 @@
 #include "AppContext.h"
 
 #include "api/ApiClient.h"
+#include "host/HostBridge.h"
 #include "i18n/Formatter.h"
 #include "i18n/LocaleService.h"
 #include "i18n/TableTranslator.h"
@@ -35,6 +36,7 @@ AppContext::AppContext(const Env &env, std::unique_ptr<CredentialBackend> creden
     , m_localeSync(new LocaleSync(
           m_session, m_core->queries(), CabinetPreferencesApi(m_core->api()),
           [i18n = m_i18n](const QString &code) { i18n->applyServerLocale(code); }, this))
+    , m_host(new HostBridge(this))
     , m_translator(std::make_unique<TableTranslator>(m_i18n))
 {
     g_instance = this;
@@ -49,6 +51,7 @@ AppContext::~AppContext()
         QCoreApplication::removeTranslator(m_translator.get());
     // In reverse order of building: each part may still reach the ones built before it.
     m_translator.reset();
+    delete m_host;
     delete m_localeSync;
     delete m_formatter;
     delete m_i18n;

@@ -14,6 +14,7 @@ namespace tivora {
 class AuthGate;
 class AuthStore;
 class Formatter;
+class HostBridge;
 class LocaleService;
 class LocaleSync;
 class ResponsiveLayout;
@@ -46,6 +47,7 @@ public:
     ResponsiveLayout *layout() const { return m_layout; }
     LocaleService *i18n() const { return m_i18n; }
     Formatter *formatter() const { return m_formatter; }
+    HostBridge *host() const { return m_host; }
     CabinetPreferencesApi preferencesApi() const;
 
     // A translated text for C++ decisions (form errors, toasts).
@@ -64,6 +66,7 @@ private:
     LocaleService *m_i18n;
     Formatter *m_formatter;
     LocaleSync *m_localeSync;
+    HostBridge *m_host;
     std::unique_ptr<TableTranslator> m_translator;
 };
 

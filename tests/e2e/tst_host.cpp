@@ -1,0 +1,138 @@
+#include "support/Sandbox.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The built client on an X display, started a second time while it runs: the second start
+// hands its arguments over and ends, the first keeps its one window as it was.
+class TestHost : public QObject {
+    Q_OBJECT
+
+    tivora::test::Sandbox sandbox;
+    QTemporaryDir profile;
+    QProcess first;
+    QString firstLog;
+
+    QProcessEnvironment clientEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIVORA_DATA_DIR", profile.path());
+        environment.insert("TIVORA_API_BASE_URL", sandbox.apiBaseUrl());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("QT_LOGGING_RULES", "tivora.host*.debug=true");
+        return environment;
+    }
+
+    // The exit code, or -1 when it did not end on its own within 20 s.
+    int secondStart(const QStringList &arguments) const
+    {
+        QProcess second;
+        second.setProcessEnvironment(clientEnvironment());
+        second.start(TIVORA_CLIENT_PATH, arguments);
+        if (!second.waitForFinished(20000)) {
+            second.kill();
+            second.waitForFinished();
+            return -1;
+        }
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    static QString x11(const QString &tool, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(tool, arguments);
+        process.waitForFinished(10000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    // The client's top-level windows (Qt's helper windows have no class), each as
+    // "WxH+x+y  +absX+absY".
+    static QStringList windows()
+    {
+        static const QRegularExpression line("\\(\"tivora\" \"Tivora\"\\)\\s+(\\S+\\s+\\S+)");
+        QStringList found;
+        for (const QString &entry : x11("xwininfo", {"-root", "-tree"}).split('\n')) {
+            if (const QRegularExpressionMatch match = line.match(entry); match.hasMatch())
+                found.append(match.captured(1));
+        }
+        return found;
+    }
+
+    static int windowCount() { return int(windows().size()); }
+
+    static QSize windowSize()
+    {
+        const QRegularExpressionMatch match = QRegularExpression("^(\\d+)x(\\d+)").match(windows().value(0));
+        return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+    }
+
+    int linksDelivered(const QString &link = {}) const
+    {
+        return int(firstLog.count("deep link received: " + link));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs on an X display (xvfb-run)");
+        QVERIFY(sandbox.start());
+        first.setProcessEnvironment(clientEnvironment());
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        connect(&first, &QProcess::readyRead, this,
+                [this] { firstLog += QString::fromLocal8Bit(first.readAll()); });
+        first.start(TIVORA_CLIENT_PATH, {"tivora://events/first-start"});
+        QTRY_VERIFY_WITH_TIMEOUT(firstLog.contains("taking hand-overs"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(windowCount(), 1, 30000);
+    }
+
+    void cleanupTestCase()
+    {
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+    }
+
+    void firstStartDeliversItsOwnLink() { QTRY_COMPARE(linksDelivered("tivora://events/first-start"), 1); }
+
+    void windowSizeAndMinimum()
+    {
+        QTRY_COMPARE(windowSize(), QSize(1280, 840));
+        // What the window manager is told; it keeps the window from getting smaller.
+        QVERIFY(x11("xprop", {"-name", "Tivora", "WM_NORMAL_HINTS"})
+                    .contains("program specified minimum size: 960 by 640"));
+    }
+
+    void secondStartHandsOver_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("delivered");
+        QTest::newRow("no arguments") << QStringList{} << QString();
+        QTest::newRow("sign-in answer") << QStringList{"tivora://auth/apple?state=abc&id_token=x"}
+                                        << "tivora://auth/apple (query: state, id_token)";
+        QTest::newRow("another scheme") << QStringList{"https://x"} << QString();
+        QTest::newRow("plain word") << QStringList{"word"} << QString();
+    }
+
+    void secondStartHandsOver()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, delivered);
+        const QStringList before = windows();
+        const int linksBefore = linksDelivered();
+
+        QCOMPARE(secondStart(arguments), 0);
+        if (delivered.isEmpty())
+            QTest::qWait(500);
+        else
+            QTRY_COMPARE(linksDelivered(delivered), 1);
+        QTest::qWait(200);
+        QCOMPARE(linksDelivered(), linksBefore + (delivered.isEmpty() ? 0 : 1));
+        QCOMPARE(windowCount(), 1);
+        QCOMPARE(windows(), before);
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHost)
+#include "tst_host.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+namespace tivora {
+
+// The one object through which the interface reaches the host: open an address outside
+// the window, hear tivora: links, check for and install an update, restart. It offers
+// nothing else; the host plugs in how each of these is done on this system.
+class HostBridge : public QObject {
+    Q_OBJECT
+
+public:
+    using Opener = std::function<bool(const QUrl &)>;
+    using Relauncher = std::function<void()>;
+
+    static constexpr const char *Scheme = "tivora";
+
+    explicit HostBridge(QObject *parent = nullptr);
+
+    // Host side. Without an opener nothing can be opened; without a relauncher the
+    // restart request is refused.
+    void setOpener(Opener opener);
+    void setRelauncher(Relauncher relauncher);
+
+    // Host side: the command line of this start, or of a later start handed over to this
+    // one. Each tivora: address in it becomes its own deepLinkReceived.
+    void receiveArguments(const QStringList &arguments);
+
+    // The arguments that are tivora: addresses, as given.
+    static QStringList deepLinksIn(const QStringList &arguments);
+
+    QString currentDeepLink() const { return m_currentDeepLink; }
+
+    // Opens an http:, https:, mailto:, tel:, sms: or whatsapp: address with the system's
+    // handler. Empty when done, otherwise why not.
+    Q_INVOKABLE QString openExternalUrl(const QString &address);
+
+    // No update source is built in yet: the check answers with no release and an install
+    // request fails.
+    Q_INVOKABLE void checkForUpdate(const QVariantMap &extraHeaders = {});
+    Q_INVOKABLE void downloadAndInstallUpdate();
+    Q_INVOKABLE QString relaunch();
+
+signals:
+    void deepLinkReceived(const QStringList &urls);
+    // An empty map when there is no update.
+    void updateChecked(const QVariantMap &release);
+    void updateInstallFinished(const QString &error);
+
+private:
+    Opener m_opener;
+    Relauncher m_relauncher;
+    QString m_currentDeepLink;
+};
+
+} // namespace tivora
