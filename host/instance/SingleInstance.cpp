@@ -13,7 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcInstance, "tivora.host.instance")
+Q_LOGGING_CATEGORY(lcInstance, "tivora.host.instance", QtWarningMsg)
 
 namespace tivora {
 

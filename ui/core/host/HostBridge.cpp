@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-Q_LOGGING_CATEGORY(lcHost, "tivora.host")
+Q_LOGGING_CATEGORY(lcHost, "tivora.host", QtWarningMsg)
 
 namespace tivora {
 
