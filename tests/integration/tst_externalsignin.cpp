@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(context->session()->statusName(), QStringLiteral("guest"));
     }
 
+    void appleStopsWhenNoBrowserOpens()
+    {
+        context->host()->setOpener([this](const QUrl &url) {
+            opened.append(url);
+            return false;
+        });
+        OAuthSignIn apple;
+        apple.setProvider("apple");
+        apple.signIn();
+        QTRY_VERIFY(!apple.pending());
+        QCOMPARE(toastTitles(), QStringList{"Sign in failed. Please try again"});
+        answer("state=" + sentState() + "&id_token=sandbox-apple.unasked");
+        QTest::qWait(200);
+        QCOMPARE(exchanges().size(), 0);
+    }
+
     // The whole path: the system browser shows the service's page, the person continues,
     // the browser starts the client a second time with the answer, which the running
     // client takes over and exchanges for a session.
