@@ -18,6 +18,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
 
 namespace tivora {
 

@@ -25,6 +25,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
 
 using namespace tivora;
 

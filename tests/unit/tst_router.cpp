@@ -66,7 +66,11 @@ private slots:
             << "/payments/profiles/7/documents/offer"
             << "/payments/profiles/{id}/documents/{type}" << QVariantMap{{"id", "7"}, {"type", "offer"}};
         QTest::newRow("trailing slash and query") << "/orders/?page=2"
-                                                  << "/orders" << QVariantMap{};
+                                                  << "/orders" << QVariantMap{{"page", "2"}};
+        QTest::newRow("query values decoded, path wins")
+            << "/events/created/u1?eventName=Jazz%20%26%20Blues&uuid=other&published=0"
+            << "/events/created/{uuid}"
+            << QVariantMap{{"uuid", "u1"}, {"eventName", "Jazz & Blues"}, {"published", "0"}};
         QTest::newRow("root") << ""
                               << "/" << QVariantMap{};
     }

@@ -1,12 +1,14 @@
 #include "RouteTable.h"
 
 #include <QStringList>
+#include <QUrlQuery>
 
 namespace tivora {
 
 namespace {
 
 const QString kCore = QStringLiteral("qrc:/qt/qml/Tivora/Core/");
+const QString kEvents = QStringLiteral("qrc:/qt/qml/Tivora/Events/");
 
 RouteDef later(const QString &pattern)
 {
@@ -33,7 +35,7 @@ const QList<RouteDef> &routeTable()
         {"/more", RouteArea::Tabs, kCore + "TabsScreen.qml"},
         later("/events/create"),
         later("/events/created/{uuid}"),
-        later("/events/{uuid}"),
+        {"/events/{uuid}", RouteArea::Screen, kEvents + "EventDetailScreen.qml"},
         later("/events/{uuid}/edit"),
         later("/events/{uuid}/cover"),
         later("/events/{uuid}/description"),
@@ -105,6 +107,12 @@ std::optional<RouteMatch> matchRoute(const QList<RouteDef> &table, const QString
         }
         if (!matches)
             continue;
+        // Screen arguments that are not part of the address ride in the query.
+        const QUrlQuery query(path.section(QLatin1Char('?'), 1).section(QLatin1Char('#'), 0, 0));
+        for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+            if (!params.contains(name))
+                params.insert(name, value);
+        }
         if (literal)
             return RouteMatch{normalized, route, params};
         if (!patternMatch)

@@ -17,7 +17,7 @@ Item {
             anchors.fill: parent
             visible: root.currentPath === modelData.path
             active: visible || item !== null
-            source: modelData.path === "/more" ? "MoreScreen.qml" : "TabPlaceholder.qml"
+            source: modelData.screen
         }
     }
 }

@@ -9,7 +9,10 @@ namespace tivora {
 
 AppBridge::AppBridge(AppContext *context)
     : m_context(context)
-{}
+{
+    connect(context->i18n(), &LocaleService::languageChanged, this, &AppBridge::textsChanged);
+    connect(context->i18n(), &LocaleService::textsChanged, this, &AppBridge::textsChanged);
+}
 
 AppBridge *AppBridge::create(QQmlEngine *engine, QJSEngine *)
 {
@@ -43,6 +46,11 @@ HostBridge *AppBridge::host() const
     return m_context->host();
 }
 
+LocaleService *AppBridge::i18n() const
+{
+    return m_context->i18n();
+}
+
 bool AppBridge::appleSignInEnabled() const
 {
     return AppleDesktopSignIn::isConfigured(m_context->core()->env());
@@ -50,14 +58,17 @@ bool AppBridge::appleSignInEnabled() const
 
 QVariantList AppBridge::tabs()
 {
-    const auto tab = [](const char *path, const char *icon, const char *label) {
+    const auto tab = [](const char *path, const char *icon, const char *label, const char *screen) {
         return QVariantMap{{"path", QString::fromLatin1(path)},
                            {"icon", QString::fromLatin1(icon)},
-                           {"labelKey", QString::fromLatin1(label)}};
+                           {"labelKey", QString::fromLatin1(label)},
+                           {"screen", QStringLiteral("qrc:/qt/qml/Tivora/") + QString::fromLatin1(screen)}};
     };
-    return {tab("/", "home", "tabs.overview"), tab("/events", "calendar", "tabs.events"),
-            tab("/scanner", "maximize", "tabs.scanner"), tab("/analytics", "pie-chart", "tabs.analytics"),
-            tab("/more", "menu", "tabs.more")};
+    return {tab("/", "home", "tabs.overview", "Core/TabPlaceholder.qml"),
+            tab("/events", "calendar", "tabs.events", "Events/EventsScreen.qml"),
+            tab("/scanner", "maximize", "tabs.scanner", "Core/TabPlaceholder.qml"),
+            tab("/analytics", "pie-chart", "tabs.analytics", "Core/TabPlaceholder.qml"),
+            tab("/more", "menu", "tabs.more", "Core/MoreScreen.qml")};
 }
 
 QString AppBridge::badgeText(int count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/HostBridge.h"
+#include "i18n/LocaleService.h"
 #include "query/MutationObserver.h"
 #include "query/QueryObserver.h"
 #include "session/AuthStore.h"
@@ -29,6 +30,8 @@ class AppBridge : public QObject {
     Q_PROPERTY(tivora::Toasts *toasts READ toasts CONSTANT)
     Q_PROPERTY(tivora::ResponsiveLayout *layout READ layout CONSTANT)
     Q_PROPERTY(tivora::HostBridge *host READ host CONSTANT)
+    // For texts with values: App.i18n.t("key", {count: n}) follows the language like qsTrId.
+    Q_PROPERTY(tivora::LocaleService *i18n READ i18n NOTIFY textsChanged)
     Q_PROPERTY(bool appleSignInEnabled READ appleSignInEnabled CONSTANT)
     Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
 
@@ -40,14 +43,18 @@ public:
     Toasts *toasts() const;
     ResponsiveLayout *layout() const;
     HostBridge *host() const;
+    LocaleService *i18n() const;
     bool appleSignInEnabled() const;
-    // The five tabs in order: path, icon, label key.
+    // The five tabs in order: path, icon, label key, screen.
     static QVariantList tabs();
 
     // "99+" above 99, nothing for 0.
     Q_INVOKABLE static QString badgeText(int count);
     // The first two characters of the name in capitals; "TI" without a name.
     Q_INVOKABLE static QString initials(const QString &name);
+
+signals:
+    void textsChanged();
 
 private:
     explicit AppBridge(AppContext *context);
@@ -77,6 +84,12 @@ struct ResponsiveLayoutForeign {
     Q_GADGET
     QML_FOREIGN(tivora::ResponsiveLayout)
     QML_NAMED_ELEMENT(ResponsiveLayout)
+    QML_UNCREATABLE("provided by App")
+};
+struct LocaleServiceForeign {
+    Q_GADGET
+    QML_FOREIGN(tivora::LocaleService)
+    QML_NAMED_ELEMENT(LocaleService)
     QML_UNCREATABLE("provided by App")
 };
 struct HostBridgeForeign {
