@@ -9,6 +9,7 @@
 #include "storage/CredentialBackend.h"
 #include "storage/Mmkv.h"
 #include "support/Await.h"
+#include "support/ClientWindow.h"
 #include "support/Sandbox.h"
 
 #include <QDir>
@@ -29,119 +30,15 @@ Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
 
 using namespace tivora;
 
-namespace {
-
-// The credential store of one test machine: it outlives each run of the client.
-class SharedCredentials final : public CredentialBackend {
-public:
-    explicit SharedCredentials(MemoryCredentialBackend *store)
-        : m_store(store)
-    {}
-    QFuture<std::optional<QString>> read(const QString &name) override { return m_store->read(name); }
-    QFuture<void> write(const QString &name, const QString &value) override
-    {
-        return m_store->write(name, value);
-    }
-    QFuture<void> remove(const QString &name) override { return m_store->remove(name); }
-
-private:
-    MemoryCredentialBackend *m_store;
-};
-
-} // namespace
-
 // The client as a person uses it: the real window offscreen against the sandbox.
-class TestShell : public QObject {
+class TestShell : public test::ClientWindowTest {
     Q_OBJECT
-
-    test::Sandbox sandbox;
-    QTemporaryDir dataDir;
-    MemoryCredentialBackend credentials;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
-
-    void launch(const std::optional<QString> &desktopAuthUrl = std::nullopt)
-    {
-        Env env = Env::fromBuild();
-        env.apiBaseUrl = sandbox.apiBaseUrl();
-        env.dataDir = dataDir.path();
-        env.desktopAuthUrl = desktopAuthUrl;
-        context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentials>(&credentials));
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath("qrc:/qt/qml");
-        context->start(engine.get());
-        engine->load(QUrl("qrc:/qt/qml/Tivora/Core/Main.qml"));
-        QVERIFY(!engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-
-    void quit()
-    {
-        engine.reset();
-        context.reset();
-        window = nullptr;
-    }
-
-    // A visible item of the window by its object name (the visual tree: screens made by
-    // the stack's Repeater have no QObject parent there).
-    static QQuickItem *findVisible(QQuickItem *item, const QString &name)
-    {
-        if (!item->isVisible())
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findVisible(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QQuickItem *find(const QString &name) { return findVisible(window->contentItem(), name); }
-
-    void type(const QString &input, const QString &text)
-    {
-        QQuickItem *field = find(input);
-        QVERIFY2(field, qPrintable(input));
-        field->setProperty("text", text);
-    }
-
-    void press(const QString &name)
-    {
-        QQuickItem *item = find(name);
-        QVERIFY2(item, qPrintable(name));
-        QMetaObject::invokeMethod(item, "clicked");
-    }
-
-    QString errorOf(const QString &input)
-    {
-        QQuickItem *field = find(input);
-        return field ? field->property("error").toString() : QStringLiteral("<no field>");
-    }
-
-    void signInAs(const QString &email)
-    {
-        QTRY_VERIFY(find("loginScreen"));
-        type("emailInput", email);
-        type("passwordInput", "demo12345");
-        press("submitButton");
-        QTRY_VERIFY(find("tabsScreen"));
-    }
-
-    void snapshot(const QString &name)
-    {
-        QTest::qWait(100);
-        QDir().mkpath("screens");
-        window->grabWindow().save("screens/" + name + ".png");
-    }
 
 private slots:
     void initTestCase()
     {
         QQuickStyle::setStyle("Basic");
-        QVERIFY(sandbox.start());
+        QVERIFY(startSandbox());
     }
 
     void init()
@@ -193,8 +90,7 @@ private slots:
         QVERIFY(!find("appleButton")); // no desktop sign-in page in this build
         press("googleButton");
         QTRY_VERIFY(find("toast"));
-        QCOMPARE(context->toasts()->data(context->toasts()->index(0), Toasts::TitleRole).toString(),
-                 QStringLiteral("Google sign-in is not available right now"));
+        QCOMPARE(toastTitles(), QStringList{"Google sign-in is not available right now"});
 
         // With a desktop sign-in page, Apple opens it in the browser and its answer signs in.
         quit();
@@ -282,7 +178,7 @@ private slots:
         QCOMPARE(context->router()->currentPath(), QStringLiteral("/events"));
 
         // A pushed screen covers the shell and offers the way back.
-        context->router()->push("/events/create");
+        context->router()->push("/team");
         QTRY_VERIFY(find("comingSoonScreen"));
         QVERIFY(!find("desktopSidebar"));
         context->router()->back();
@@ -307,19 +203,12 @@ private slots:
         quit();
         sandbox.clearRequests();
         int requestsWhenKnown = -1;
-        Env env = Env::fromBuild();
-        env.apiBaseUrl = sandbox.apiBaseUrl();
-        env.dataDir = dataDir.path();
-        context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentials>(&credentials));
-        connect(context->session(), &AuthStore::statusChanged, this, [&] {
-            if (requestsWhenKnown < 0)
-                requestsWhenKnown = static_cast<int>(sandbox.requests().size());
+        launch(std::nullopt, [&](AppContext *restarted) {
+            connect(restarted->session(), &AuthStore::statusChanged, this, [&] {
+                if (requestsWhenKnown < 0)
+                    requestsWhenKnown = static_cast<int>(sandbox.requests().size());
+            });
         });
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath("qrc:/qt/qml");
-        context->start(engine.get());
-        engine->load(QUrl("qrc:/qt/qml/Tivora/Core/Main.qml"));
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
         QTRY_VERIFY(find("tabsScreen"));
         QCOMPARE(requestsWhenKnown, 0);
         QCOMPARE(context->session()->user().value("email").toString(), QStringLiteral("demo@tivora.app"));

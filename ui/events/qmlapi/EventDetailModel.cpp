@@ -1,6 +1,7 @@
 #include "EventDetailModel.h"
 
 #include "AppContext.h"
+#include "PublicLinkActions.h"
 #include "api/EventQueries.h"
 #include "data/EventContacts.h"
 #include "data/EventDescription.h"
@@ -8,16 +9,12 @@
 #include "data/EventStatus.h"
 #include "data/NameColor.h"
 #include "data/TicketCategoryText.h"
-#include "host/HostBridge.h"
 #include "i18n/Formatters.h"
 #include "i18n/LocaleService.h"
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
 #include "shell/Router.h"
-#include "shell/Toasts.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QUrlQuery>
 
@@ -342,19 +339,13 @@ void EventDetailModel::retry()
 
 void EventDetailModel::copyLink()
 {
-    const std::optional<QString> link = m_event ? publicEventUrl(*m_event) : std::nullopt;
-    if (!link || !m_context)
-        return;
-    QGuiApplication::clipboard()->setText(*link);
-    m_context->toasts()->success(t(QStringLiteral("eventDetail.publicLink.copied")));
+    copyToClipboard(m_context, m_event ? publicEventUrl(*m_event).value_or(QString()) : QString(),
+                    QStringLiteral("eventDetail.publicLink.copied"));
 }
 
 void EventDetailModel::open(const QString &address)
 {
-    if (!m_context)
-        return;
-    if (address.isEmpty() || !m_context->host()->openExternalUrl(address).isEmpty())
-        m_context->toasts()->error(t(QStringLiteral("eventDetail.toast.openLinkFailedTitle")));
+    openOutside(m_context, address, QStringLiteral("eventDetail.toast.openLinkFailedTitle"));
 }
 
 void EventDetailModel::openLink()
