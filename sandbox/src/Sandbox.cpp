@@ -7,6 +7,13 @@
 #include "control/ControlRoutes.h"
 #include "control/TestApiRoutes.h"
 #include "db/DemoData.h"
+#include "events/CardMediaRoutes.h"
+#include "events/CustomFieldRoutes.h"
+#include "events/EventAccess.h"
+#include "events/EventRoutes.h"
+#include "events/ParticipantRoutes.h"
+#include "events/ScheduleRoutes.h"
+#include "events/TicketCategoryRoutes.h"
 #include "lookups/LookupRoutes.h"
 #include "preferences/PreferencesRoutes.h"
 #include "translations/TranslationRoutes.h"
@@ -20,6 +27,7 @@ Sandbox::Sandbox(const SandboxOptions &options)
     , m_tokens(m_db, options.tokenTtl)
     , m_preferences(m_db)
     , m_translations(m_db)
+    , m_events(m_db)
     , m_server([this](const HttpRequest &request, const Responder &responder) { handle(request, responder); },
                [](int status, const QString &message) { return Envelope::fail(status, message); })
 {
@@ -28,10 +36,18 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addTranslationRoutes(m_api, m_translations);
     addPreferencesRoutes(m_api, m_accounts, m_tokens, m_preferences);
     addLookupRoutes(m_api, m_tokens);
+    const EventServices events{m_accounts, m_tokens, m_preferences, m_events};
+    addCardMediaRoutes(m_api, events); // its literal /events/... path goes before /events/{uuid}
+    addEventRoutes(m_api, events);
+    addScheduleRoutes(m_api, events);
+    addTicketCategoryRoutes(m_api, events);
+    addCustomFieldRoutes(m_api, events);
+    addParticipantRoutes(m_api, events);
     addTestApiRoutes(m_api, m_tokens);
     addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
     addTranslationControlRoutes(m_control, m_translations);
     addDesktopAuthRoutes(m_pages);
+    addMediaPages(m_pages, events);
 }
 
 bool Sandbox::start(QString *error)
@@ -40,7 +56,7 @@ bool Sandbox::start(QString *error)
         return false;
     }
     try {
-        seedDemoData({m_accounts, m_preferences, m_translations});
+        seedDemoData({m_accounts, m_preferences, m_translations, m_events});
     } catch (const DbError &e) {
         *error = QString::fromUtf8(e.what());
         return false;

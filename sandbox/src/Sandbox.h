@@ -5,6 +5,7 @@
 #include "control/FaultInjector.h"
 #include "control/RequestLog.h"
 #include "db/Database.h"
+#include "events/EventStore.h"
 #include "http/HttpServer.h"
 #include "http/Router.h"
 #include "preferences/CabinetPreferences.h"
@@ -41,6 +42,7 @@ private:
     Tokens m_tokens;
     CabinetPreferences m_preferences;
     TranslationStore m_translations;
+    EventStore m_events;
     FaultInjector m_faults;
     RequestLog m_requests;
     Router m_api;

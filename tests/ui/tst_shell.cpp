@@ -6,20 +6,12 @@
 #include "session/AuthStore.h"
 #include "shell/Router.h"
 #include "shell/Toasts.h"
-#include "storage/CredentialBackend.h"
 #include "storage/Mmkv.h"
 #include "support/Await.h"
 #include "support/ClientWindow.h"
-#include "support/Sandbox.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQuickItem>
 #include <QQuickStyle>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 #include <QtQml/QQmlExtensionPlugin>

@@ -40,14 +40,18 @@ PageRequest PageRequest::from(const HttpRequest &request)
     return result;
 }
 
-HttpResponse paginated(const HttpRequest &request, const QJsonArray &pageItems, qsizetype total)
+HttpResponse paginated(const HttpRequest &request, const QJsonArray &pageItems, qsizetype total,
+                       const QJsonObject &extraMeta)
 {
     const PageRequest page = PageRequest::from(request);
     const int lastPage = std::max(1, int((total + page.perPage - 1) / page.perPage));
-    const QJsonObject meta{{QStringLiteral("current_page"), page.page},
-                           {QStringLiteral("last_page"), lastPage},
-                           {QStringLiteral("per_page"), page.perPage},
-                           {QStringLiteral("total"), qint64(total)}};
+    QJsonObject meta{{QStringLiteral("current_page"), page.page},
+                     {QStringLiteral("last_page"), lastPage},
+                     {QStringLiteral("per_page"), page.perPage},
+                     {QStringLiteral("total"), qint64(total)}};
+    for (auto it = extraMeta.begin(); it != extraMeta.end(); ++it) {
+        meta.insert(it.key(), it.value());
+    }
     const QJsonObject links{
         {QStringLiteral("first"), pageUrl(request, 1)},
         {QStringLiteral("last"), pageUrl(request, lastPage)},

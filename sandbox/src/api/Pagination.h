@@ -4,6 +4,7 @@
 #include "http/HttpResponse.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 
 // `page` and `per_page` from the query string, clamped to what the service accepts.
 struct PageRequest {
@@ -14,7 +15,9 @@ struct PageRequest {
     qsizetype offset() const { return qsizetype(page - 1) * perPage; }
 };
 
-// A page of an already selected slice (e.g. SQL LIMIT/OFFSET) out of `total` items.
-HttpResponse paginated(const HttpRequest &request, const QJsonArray &pageItems, qsizetype total);
+// A page of an already selected slice (e.g. SQL LIMIT/OFFSET) out of `total` items;
+// `extraMeta` adds list-specific figures to `meta`.
+HttpResponse paginated(const HttpRequest &request, const QJsonArray &pageItems, qsizetype total,
+                       const QJsonObject &extraMeta = {});
 // Pages a complete in-memory list.
 HttpResponse paginateList(const HttpRequest &request, const QJsonArray &allItems);

@@ -148,6 +148,48 @@ qint64 Validator::integer(const QString &field, std::optional<qint64> fallback, 
     return number;
 }
 
+bool Validator::boolean(const QString &field, bool fallback)
+{
+    if (!has(field)) {
+        return fallback;
+    }
+    const QJsonValue value = m_input.value(field);
+    if (value.isBool()) {
+        return value.toBool();
+    }
+    if (value.isDouble() && (value.toDouble() == 0 || value.toDouble() == 1)) {
+        return value.toDouble() == 1;
+    }
+    const QString text = value.toString().toLower();
+    if (text == u"true" || text == u"1") {
+        return true;
+    }
+    if (text == u"false" || text == u"0") {
+        return false;
+    }
+    fail(field, QStringLiteral("The %1 field must be true or false.").arg(label(field)));
+    return fallback;
+}
+
+std::optional<double> Validator::number(const QString &field, double min, double max)
+{
+    if (!has(field)) {
+        return std::nullopt;
+    }
+    const QJsonValue value = m_input.value(field);
+    bool ok = value.isDouble();
+    const double number = value.isString() ? value.toString().toDouble(&ok) : value.toDouble();
+    if (!ok || !std::isfinite(number)) {
+        fail(field, QStringLiteral("The %1 must be a number.").arg(label(field)));
+        return std::nullopt;
+    }
+    if (number < min || number > max) {
+        fail(field, QStringLiteral("The %1 must be between %2 and %3.").arg(label(field)).arg(min).arg(max));
+        return std::nullopt;
+    }
+    return number;
+}
+
 void Validator::fail(const QString &field, const QString &message)
 {
     for (auto &[name, messages] : m_errors) {

@@ -30,6 +30,11 @@ public:
     // Absent and no fallback counts as missing.
     qint64 integer(const QString &field, std::optional<qint64> fallback, qint64 min, qint64 max);
 
+    // true/false, 1/0 or their texts; absent or null gives the fallback.
+    bool boolean(const QString &field, bool fallback);
+    // Absent or null is nullopt, which callers treat as "no value".
+    std::optional<double> number(const QString &field, double min, double max);
+
     void fail(const QString &field, const QString &message);
     bool hasError(const QString &field) const;
     bool passes() const { return m_errors.isEmpty(); }

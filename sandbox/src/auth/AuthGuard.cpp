@@ -1,6 +1,7 @@
 #include "auth/AuthGuard.h"
 
 #include "api/Envelope.h"
+#include "auth/Accounts.h"
 #include "auth/Tokens.h"
 
 QString bearerToken(const HttpRequest &request)
@@ -23,4 +24,17 @@ Router::SimpleHandler requireAuth(const Tokens &tokens, AuthedHandler handler)
         }
         return handler(request, AuthContext{*userId, token});
     };
+}
+
+Router::SimpleHandler requireOrganizer(const Accounts &accounts, const Tokens &tokens,
+                                       OrganizerHandler handler)
+{
+    return requireAuth(tokens, [&accounts, handler = std::move(handler)](const HttpRequest &request,
+                                                                         const AuthContext &auth) {
+        const std::optional<User> user = accounts.findById(auth.userId);
+        if (!user || !user->organizerId) {
+            return Envelope::fail(403, QStringLiteral("This action is unauthorized."));
+        }
+        return handler(request, *user->organizerId);
+    });
 }

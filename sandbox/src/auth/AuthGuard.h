@@ -2,6 +2,7 @@
 
 #include "http/Router.h"
 
+class Accounts;
 class Tokens;
 
 struct AuthContext {
@@ -15,3 +16,9 @@ using AuthedHandler = std::function<HttpResponse(const HttpRequest &, const Auth
 QString bearerToken(const HttpRequest &request);
 // Wraps a handler so it only runs with a valid token; otherwise the answer is 401.
 Router::SimpleHandler requireAuth(const Tokens &tokens, AuthedHandler handler);
+
+using OrganizerHandler = std::function<HttpResponse(const HttpRequest &, qint64 organizerId)>;
+
+// As requireAuth, and the user must belong to an organizer; otherwise the answer is 403.
+Router::SimpleHandler requireOrganizer(const Accounts &accounts, const Tokens &tokens,
+                                       OrganizerHandler handler);

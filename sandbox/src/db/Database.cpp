@@ -49,6 +49,98 @@ const QStringList &schema()
                        " subject TEXT NOT NULL,"
                        " user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
                        " PRIMARY KEY (provider, subject))"),
+        // Dates are stored as UTC "yyyy-MM-ddTHH:mm:ssZ" so text order is time order.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS events ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " uuid TEXT NOT NULL UNIQUE,"
+                       " organizer_id INTEGER NOT NULL REFERENCES organizers(id) ON DELETE CASCADE,"
+                       " demo_key TEXT," // set on seeded rows, so a restart adds only missing ones
+                       " name TEXT,"
+                       " name_folded TEXT NOT NULL DEFAULT ''," // lower-cased name: LIKE folds ASCII only
+                       " timezone TEXT,"
+                       " is_published INTEGER NOT NULL DEFAULT 0,"
+                       " is_archived INTEGER NOT NULL DEFAULT 0,"
+                       " event_url TEXT,"
+                       " event_format TEXT NOT NULL DEFAULT 'offline',"
+                       " age_limit INTEGER,"
+                       " dog_friendly INTEGER NOT NULL DEFAULT 0,"
+                       " is_international INTEGER NOT NULL DEFAULT 0,"
+                       " languages TEXT NOT NULL DEFAULT '[]'," // JSON array of language ids
+                       " currency_id INTEGER,"
+                       " default_price REAL,"
+                       " venue TEXT,"                   // JSON object
+                       " contacts TEXT,"                // JSON object
+                       " checkout_contact_fields TEXT," // JSON object
+                       " description TEXT,"
+                       " orders_paid INTEGER NOT NULL DEFAULT 0,"
+                       " orders_unpaid INTEGER NOT NULL DEFAULT 0,"
+                       " created_at TEXT NOT NULL,"
+                       " updated_at TEXT NOT NULL,"
+                       " UNIQUE (organizer_id, demo_key))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS event_schedule ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " name TEXT,"
+                       " date_start TEXT NOT NULL,"
+                       " date_end TEXT,"
+                       " capacity INTEGER,"
+                       " visible INTEGER NOT NULL DEFAULT 1,"
+                       " has_paid_orders INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS event_schedule_event ON event_schedule (event_id, date_start)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ticket_categories ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " key TEXT NOT NULL,"
+                       " name TEXT NOT NULL,"
+                       " name_i18n TEXT," // JSON object of language code to text, wins over name
+                       " price REAL,"
+                       " quantity INTEGER,"
+                       " sold INTEGER NOT NULL DEFAULT 0,"
+                       " revenue REAL NOT NULL DEFAULT 0,"
+                       " color TEXT,"
+                       " is_system INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ticket_categories_event ON ticket_categories (event_id)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS custom_fields ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " label TEXT NOT NULL,"
+                       " type TEXT NOT NULL,"
+                       " required INTEGER NOT NULL DEFAULT 0,"
+                       " options TEXT," // JSON array, null for text types
+                       " is_active INTEGER NOT NULL DEFAULT 1,"
+                       " sort_order INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS custom_fields_event ON custom_fields (event_id, sort_order)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS participants ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " participant_key TEXT NOT NULL,"
+                       " name TEXT,"
+                       " email TEXT,"
+                       " phone TEXT,"
+                       " search_folded TEXT NOT NULL DEFAULT ''," // name, e-mail and phone, lower-cased
+                       " contact_fields TEXT NOT NULL DEFAULT '[]',"
+                       " custom_answers TEXT NOT NULL DEFAULT '[]',"
+                       " last_order_at TEXT,"
+                       " orders_count INTEGER NOT NULL DEFAULT 1,"
+                       " tickets_count INTEGER NOT NULL DEFAULT 1,"
+                       " tickets_total INTEGER NOT NULL DEFAULT 1,"
+                       " tickets_checked_in INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS participants_event ON participants (event_id)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS media_files ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " organizer_id INTEGER NOT NULL REFERENCES organizers(id) ON DELETE CASCADE,"
+                       " filename TEXT NOT NULL,"
+                       " mime_type TEXT NOT NULL,"
+                       " size INTEGER NOT NULL,"
+                       " data BLOB NOT NULL,"
+                       " created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS event_card_media ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " media_id INTEGER NOT NULL REFERENCES media_files(id),"
+                       " sort_order INTEGER NOT NULL DEFAULT 0)"),
     };
     return statements;
 }
@@ -100,6 +192,25 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values) const
         throw DbError(query.lastError().text().toStdString());
     }
     return query;
+}
+
+QSqlQuery Database::prepare(const QString &sql) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.prepare(sql)) {
+        throw DbError(query.lastError().text().toStdString());
+    }
+    return query;
+}
+
+void Database::execute(QSqlQuery &query, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        query.bindValue(int(i), values[i]);
+    }
+    if (!query.exec()) {
+        throw DbError(query.lastError().text().toStdString());
+    }
 }
 
 std::optional<QSqlRecord> Database::one(const QString &sql, const QVariantList &values) const

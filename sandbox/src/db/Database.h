@@ -30,6 +30,10 @@ public:
     qint64 insert(const QString &sql, const QVariantList &values) const;
     int update(const QString &sql, const QVariantList &values = {}) const;
 
+    // For statements run many times in a row, such as seeding: prepare once, then execute.
+    QSqlQuery prepare(const QString &sql) const;
+    static void execute(QSqlQuery &query, const QVariantList &values);
+
     template<typename Work> void transaction(Work &&work) const
     {
         run(QStringLiteral("BEGIN"));

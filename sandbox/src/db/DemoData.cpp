@@ -1,6 +1,8 @@
 #include "db/DemoData.h"
 
 #include "auth/Accounts.h"
+#include "events/EventDemoData.h"
+#include "events/EventStore.h"
 #include "lookups/Currencies.h"
 #include "preferences/CabinetPreferences.h"
 #include "translations/TranslationStore.h"
@@ -13,6 +15,7 @@ struct DemoAccount {
     QString userName;
     NewOrganizer organizer; // its e-mail is the sign-in
     Preferences preferences;
+    DemoEventSet events;
 };
 
 QList<DemoAccount> demoAccounts()
@@ -24,14 +27,16 @@ QList<DemoAccount> demoAccounts()
          {QStringLiteral("en"),
           QStringLiteral("Europe/Belgrade"),
           Currencies::idOf(QStringLiteral("EUR")),
-          {QStringLiteral("en"), QStringLiteral("sr")}}},
+          {QStringLiteral("en"), QStringLiteral("sr")}},
+         DemoEventSet::Demo},
         {QStringLiteral("Анна Петрова"),
          {QStringLiteral("Петербургские события"), QStringLiteral("ru@tivora.app"),
           QStringLiteral("+7 812 555-01-00"), QStringLiteral("Концерты и встречи в Санкт-Петербурге.")},
          {QStringLiteral("ru"),
           QStringLiteral("Europe/Moscow"),
           Currencies::idOf(QStringLiteral("RUB")),
-          {QStringLiteral("ru"), QStringLiteral("en")}}},
+          {QStringLiteral("ru"), QStringLiteral("en")}},
+         DemoEventSet::Russian},
     };
 }
 
@@ -50,6 +55,9 @@ void seedAccount(const DemoAccount &demo, const DemoStores &stores)
     const std::optional<qint64> organizerId = organizerOf(demo, stores.accounts);
     if (organizerId && !stores.preferences.find(*organizerId)) {
         stores.preferences.save(*organizerId, demo.preferences);
+    }
+    if (organizerId) {
+        seedDemoEvents(stores.events.db(), *organizerId, demo.events, demo.organizer.email);
     }
 }
 

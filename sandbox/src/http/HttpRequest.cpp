@@ -33,3 +33,9 @@ QJsonObject HttpRequest::headerObject() const
     }
     return object;
 }
+
+QString HttpRequest::origin() const
+{
+    const QByteArray host = header("host");
+    return QStringLiteral("http://") + QString::fromLatin1(host.isEmpty() ? QByteArray("127.0.0.1") : host);
+}

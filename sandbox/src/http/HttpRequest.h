@@ -24,4 +24,6 @@ struct HttpRequest {
     QString param(const QString &name) const { return params.value(name); }
     QString queryValue(QStringView key, const QString &fallback = {}) const;
     QJsonObject headerObject() const;
+    // "http://host:port" as the client addressed us, for links back to this server.
+    QString origin() const;
 };

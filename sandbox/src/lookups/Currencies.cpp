@@ -22,6 +22,27 @@ constexpr const char *kCodes[] = {
 
 constexpr qint64 kCount = qint64(std::size(kCodes));
 
+struct Symbol {
+    const char *code;
+    const char *symbol; // UTF-8
+};
+
+constexpr Symbol kSymbols[] = {
+    {"EUR", "€"}, {"USD", "$"}, {"GBP", "£"},  {"RUB", "₽"}, {"RSD", "дин."}, {"JPY", "¥"},
+    {"CNY", "¥"}, {"INR", "₹"}, {"UAH", "₴"},  {"KZT", "₸"},   {"TRY", "₺"},    {"GEL", "₾"},
+    {"ILS", "₪"}, {"KRW", "₩"}, {"PLN", "zł"}, {"CHF", "Fr"},  {"AMD", "֏"},    {"AZN", "₼"},
+};
+
+QJsonValue symbolOf(const char *code)
+{
+    for (const Symbol &symbol : kSymbols) {
+        if (qstrcmp(symbol.code, code) == 0) {
+            return QString::fromUtf8(symbol.symbol);
+        }
+    }
+    return QJsonValue();
+}
+
 } // namespace
 
 namespace Currencies {
@@ -47,6 +68,25 @@ QJsonArray json()
     for (qint64 i = 0; i < kCount; ++i) {
         result.append(QJsonObject{{QStringLiteral("id"), i + 1},
                                   {QStringLiteral("code"), QString::fromLatin1(kCodes[i])}});
+    }
+    return result;
+}
+
+QJsonObject record(qint64 id)
+{
+    if (!containsId(id)) {
+        return {};
+    }
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("code"), QString::fromLatin1(kCodes[id - 1])},
+            {QStringLiteral("symbol"), symbolOf(kCodes[id - 1])}};
+}
+
+QJsonArray records()
+{
+    QJsonArray result;
+    for (qint64 id = 1; id <= kCount; ++id) {
+        result.append(record(id));
     }
     return result;
 }

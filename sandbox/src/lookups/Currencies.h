@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
@@ -11,5 +12,8 @@ std::optional<qint64> idOf(const QString &code);
 bool containsId(qint64 id);
 // [{"id","code"}] by id.
 QJsonArray json();
+// {"id","code","symbol"} (symbol null when there is no common one); empty for an unknown id.
+QJsonObject record(qint64 id);
+QJsonArray records();
 
 } // namespace Currencies

@@ -1,6 +1,7 @@
 #include "lookups/Languages.h"
 
 #include <QJsonObject>
+#include <iterator>
 
 namespace {
 
@@ -34,6 +35,31 @@ QJsonArray json()
     for (const Language &language : kLanguages) {
         result.append(QJsonObject{{QStringLiteral("code"), QString::fromLatin1(language.code)},
                                   {QStringLiteral("name"), QString::fromUtf8(language.name)}});
+    }
+    return result;
+}
+
+bool containsId(qint64 id)
+{
+    return id >= 1 && id <= qint64(std::size(kLanguages));
+}
+
+QJsonObject record(qint64 id)
+{
+    if (!containsId(id)) {
+        return {};
+    }
+    const Language &language = kLanguages[id - 1];
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("code"), QString::fromLatin1(language.code)},
+            {QStringLiteral("name"), QString::fromUtf8(language.name)}};
+}
+
+QJsonArray records()
+{
+    QJsonArray result;
+    for (qint64 id = 1; id <= qint64(std::size(kLanguages)); ++id) {
+        result.append(record(id));
     }
     return result;
 }

@@ -52,20 +52,6 @@ void applyChanges(Validator &input, Preferences &preferences)
     }
 }
 
-using OrganizerHandler = std::function<HttpResponse(const HttpRequest &, qint64 organizerId)>;
-
-Router::SimpleHandler forOrganizer(const Accounts &accounts, const Tokens &tokens, OrganizerHandler handler)
-{
-    return requireAuth(tokens, [&accounts, handler = std::move(handler)](const HttpRequest &request,
-                                                                         const AuthContext &auth) {
-        const std::optional<User> user = accounts.findById(auth.userId);
-        if (!user || !user->organizerId) {
-            return Envelope::fail(403, QStringLiteral("This action is unauthorized."));
-        }
-        return handler(request, *user->organizerId);
-    });
-}
-
 } // namespace
 
 void addPreferencesRoutes(Router &router, const Accounts &accounts, const Tokens &tokens,
@@ -73,18 +59,19 @@ void addPreferencesRoutes(Router &router, const Accounts &accounts, const Tokens
 {
     const QString path = QStringLiteral("/settings/cabinet-preferences");
     router.add(QStringLiteral("GET"), path,
-               forOrganizer(accounts, tokens, [&preferences](const HttpRequest &, qint64 organizerId) {
+               requireOrganizer(accounts, tokens, [&preferences](const HttpRequest &, qint64 organizerId) {
                    return Envelope::ok(preferences.of(organizerId).json());
                }));
-    router.add(QStringLiteral("PUT"), path,
-               forOrganizer(accounts, tokens, [&preferences](const HttpRequest &request, qint64 organizerId) {
-                   Validator input(request);
-                   Preferences changed = preferences.of(organizerId);
-                   applyChanges(input, changed);
-                   if (!input.passes()) {
-                       return input.failure();
-                   }
-                   preferences.save(organizerId, changed);
-                   return Envelope::ok(changed.json());
-               }));
+    router.add(
+        QStringLiteral("PUT"), path,
+        requireOrganizer(accounts, tokens, [&preferences](const HttpRequest &request, qint64 organizerId) {
+            Validator input(request);
+            Preferences changed = preferences.of(organizerId);
+            applyChanges(input, changed);
+            if (!input.passes()) {
+                return input.failure();
+            }
+            preferences.save(organizerId, changed);
+            return Envelope::ok(changed.json());
+        }));
 }

@@ -5,14 +5,16 @@ import Tivora.Components
 Pressable {
     id: row
 
-    property string name
-    property string initial
-    property color colorBackground
-    property color colorText
-    property string dateLine
-    property int percent: -1
-    property string tone
-    property string statusLabel
+    // Filled from the list model's roles.
+    required property string uuid
+    required property string name
+    required property string initial
+    required property string colorBackground
+    required property string colorText
+    required property string dateLine
+    required property int percent
+    required property string tone
+    required property string statusLabel
     property bool selected: false
 
     implicitHeight: 76

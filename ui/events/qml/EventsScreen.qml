@@ -136,16 +136,6 @@ Item {
             }
 
             delegate: EventListRow {
-                required property string uuid
-                required property string name
-                required property string initial
-                required property string colorBackground
-                required property string colorText
-                required property string dateLine
-                required property int percent
-                required property string tone
-                required property string statusLabel
-
                 width: ListView.view.width
                 selected: screen.split && uuid === screen.selectedUuid
                 onClicked: {

@@ -57,6 +57,8 @@ Pressable {
             text: tile.line
             color: Theme.inkSecondary
             font.pixelSize: Theme.fontExtraSmall
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
         }
     }
 }

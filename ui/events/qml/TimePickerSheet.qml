@@ -38,14 +38,16 @@ BottomSheet {
         Keys.onReturnPressed: sheet.confirm()
         Keys.onEnterPressed: sheet.confirm()
 
-        delegate: TextLabel {
-            required property int index
+        delegate: Component {
+            TextLabel {
+                required property int index
 
-            horizontalAlignment: Text.AlignHCenter
-            text: index < 10 ? "0" + index : index
-            color: index === wheel.currentIndex ? Theme.ink : Theme.inkTertiary
-            font.pixelSize: index === wheel.currentIndex ? Theme.fontStat : Theme.fontBody
-            font.weight: index === wheel.currentIndex ? Font.DemiBold : Font.Normal
+                horizontalAlignment: Text.AlignHCenter
+                text: index < 10 ? "0" + index : index
+                color: index === wheel.currentIndex ? Theme.ink : Theme.inkTertiary
+                font.pixelSize: index === wheel.currentIndex ? Theme.fontStat : Theme.fontBody
+                font.weight: index === wheel.currentIndex ? Font.DemiBold : Font.Normal
+            }
         }
 
         Rectangle {

@@ -61,7 +61,12 @@ EventCreateForm::EventCreateForm(QObject *parent)
     applyDefaultCurrency();
 }
 
-EventCreateForm::~EventCreateForm() = default;
+EventCreateForm::~EventCreateForm()
+{
+    // Before the values go: the observers may still report while they are taken down.
+    delete m_metadata;
+    delete m_preferences;
+}
 
 QDateTime EventCreateForm::now() const
 {

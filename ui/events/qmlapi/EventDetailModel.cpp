@@ -52,7 +52,12 @@ EventDetailModel::EventDetailModel(QObject *parent)
         connect(m_context, &AppContext::languageChanged, this, &EventDetailModel::changed);
 }
 
-EventDetailModel::~EventDetailModel() = default;
+EventDetailModel::~EventDetailModel()
+{
+    // Before the record goes: the observers may still report while they are taken down.
+    delete m_detail;
+    delete m_categories;
+}
 
 void EventDetailModel::setUuid(const QString &uuid)
 {

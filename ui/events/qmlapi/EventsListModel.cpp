@@ -54,7 +54,11 @@ EventsListModel::EventsListModel(QObject *parent)
     follow();
 }
 
-EventsListModel::~EventsListModel() = default;
+EventsListModel::~EventsListModel()
+{
+    // Before the rows go: the observer may still report while it is taken down.
+    delete m_observer;
+}
 
 int EventsListModel::rowCount(const QModelIndex &parent) const
 {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "http/Router.h"
+
+class Accounts;
+class CabinetPreferences;
+class EventStore;
+class Tokens;
+
+// What every events route needs.
+struct EventServices {
+    const Accounts &accounts;
+    const Tokens &tokens;
+    const CabinetPreferences &preferences;
+    const EventStore &events;
+};
+
+struct EventRef {
+    qint64 organizerId = 0;
+    qint64 eventId = 0;
+};
+
+using EventHandler = std::function<HttpResponse(const HttpRequest &, const EventRef &)>;
+
+// The path's {uuid} must name an event of the signed-in user's organizer; any other is a 404,
+// so the existence of other organizers' events does not show.
+Router::SimpleHandler forEvent(const EventServices &services, EventHandler handler);
+// A positive integer path parameter, or nullopt.
+std::optional<qint64> idParam(const HttpRequest &request, const QString &name);

@@ -1,0 +1,458 @@
+#include "events/EventDemoData.h"
+
+#include "db/Database.h"
+#include "events/EventStore.h"
+#include "lookups/Currencies.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
+#include <random>
+
+namespace {
+
+constexpr int kDemoEvents = 320;
+constexpr int kRussianEvents = 12;
+constexpr qint64 kLanguageRu = 1;
+constexpr qint64 kLanguageEn = 2;
+constexpr qint64 kLanguageSr = 3;
+
+// A 1×1 PNG, so covers render without shipping files.
+constexpr unsigned char kPixelPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                       0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+                                       0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x60, 0xF8, 0x0F,
+                                       0x00, 0x01, 0x04, 0x01, 0x00, 0x5F, 0xE5, 0xC3, 0x4B, 0x00, 0x00, 0x00,
+                                       0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+const char *const kTitles[] = {
+    "Jazz Night",
+    "Tabla Workshop",
+    "Cabaret Evening",
+    "Abstract Art Tour",
+    "Startup Lab Meetup",
+    "Vinyl Market",
+    "Wine Tasting",
+    "Stand-up Comedy",
+    "Noć muzeja",
+    "Koncert klasične muzike",
+    "Filmski maraton",
+    "Radionica keramike",
+    "Концерт камерной музыки",
+    "Лекция об архитектуре",
+    "Фестиваль уличной еды",
+    "Абстрактная живопись",
+    "Techno Rave",
+    "Board Games Night",
+    "Poetry Slam",
+    "Kunstausstellung",
+};
+
+const char *const kRussianTitles[] = {
+    "Белые ночи: джазовый вечер",   "Экскурсия по крышам",
+    "Лекция «Модерн в Петербурге»", "Органный концерт",
+    "Мастер-класс по керамике",     "Фестиваль корюшки",
+    "Стендап в «Книжном»",          "Ночь кино",
+    "Абстракционизм: лекция",       "Квиз «Что? Где? Когда?»",
+    "Балет для начинающих",         "Выставка фотографии",
+};
+
+struct DemoVenue {
+    const char *name;
+    const char *address;
+    const char *city;
+    const char *country;
+    const char *countryCode;
+    double lat;
+    double lng;
+};
+
+const DemoVenue kVenues[] = {
+    {"Dom omladine Beograda", "Makedonska 22", "Beograd", "Srbija", "rs", 44.815, 20.4631},
+    {"Kulturni centar Novog Sada", "Katolička porta 5", "Novi Sad", "Srbija", "rs", 45.2551, 19.8452},
+    {"Mikser House", "Karađorđeva 46", "Beograd", "Srbija", "rs", 44.8128, 20.4497},
+    {"Kunsthalle", "Museumsplatz 1", "Wien", "Österreich", "at", 48.2035, 16.3584},
+};
+
+const DemoVenue kRussianVenues[] = {
+    {"Новая Голландия", "наб. Адмиралтейского канала, 2", "Санкт-Петербург", "Россия", "ru", 59.9291,
+     30.2887},
+    {"Севкабель Порт", "Кожевенная линия, 40", "Санкт-Петербург", "Россия", "ru", 59.9236, 30.2401},
+};
+
+struct DemoCategory {
+    const char *key;
+    const char *en;
+    const char *ru; // null: the name is a plain string
+    const char *sr;
+    double price;
+    const char *color;
+};
+
+const DemoCategory kCategories[] = {
+    {"vip", "VIP", "VIP", "VIP", 60, "#534AB7"},
+    {"early", "Early bird", "Ранняя пташка", "Rana ptica", 15, "#0F6E56"},
+    {"student", "Student", "Студенческий", "Studentska", 10, "#185FA5"},
+    {"backstage", "Backstage", nullptr, nullptr, 120, nullptr},
+    {"family", "Family", "Семейный", "Porodična", 35, "#BA7517"},
+};
+
+const char *const kFirstNames[] = {"Ana",  "Marko", "Jelena", "Nikola", "Мария",
+                                   "Иван", "Laura", "Stefan", "Ольга",  "Tom"};
+const char *const kLastNames[] = {"Petrović", "Jovanović", "Smith",  "Иванова",
+                                  "Кузнецов", "Novak",     "Müller", "Ilić"};
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString jsonText(const QJsonValue &value)
+{
+    return QString::fromUtf8(value.isArray()
+                                 ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+QString slugOf(const QString &name, int index)
+{
+    static const QRegularExpression separators(QStringLiteral("[^a-z0-9]+"));
+    QString slug = name.toLower().replace(separators, QStringLiteral("-"));
+    slug.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
+    return (slug.isEmpty() ? QStringLiteral("event") : slug) + u'-' + QString::number(index);
+}
+
+QJsonObject venueJson(const DemoVenue &venue)
+{
+    const QString address = text(venue.address) + QStringLiteral(", ") + text(venue.city);
+    return {{QStringLiteral("place_id"), QJsonValue()},
+            {QStringLiteral("name"), text(venue.name)},
+            {QStringLiteral("formatted_address"), address},
+            {QStringLiteral("address_line"), text(venue.address)},
+            {QStringLiteral("city"), text(venue.city)},
+            {QStringLiteral("region"), QJsonValue()},
+            {QStringLiteral("postal_code"), QJsonValue()},
+            {QStringLiteral("country"), text(venue.country)},
+            {QStringLiteral("country_code"), text(venue.countryCode)},
+            {QStringLiteral("lat"), venue.lat},
+            {QStringLiteral("lng"), venue.lng},
+            {QStringLiteral("map_provider"), QStringLiteral("google")},
+            {QStringLiteral("meeting_point_note"), QJsonValue()}};
+}
+
+enum class Kind { Soon, Later, Past, Draft, Archived };
+
+// Spreads the events over every state the list shows.
+Kind kindOf(int index)
+{
+    static constexpr Kind kinds[] = {Kind::Soon, Kind::Soon, Kind::Later, Kind::Later, Kind::Later,
+                                     Kind::Past, Kind::Past, Kind::Draft, Kind::Draft, Kind::Archived};
+    return kinds[index % 10];
+}
+
+// Prepared once per seeding; executed for each row.
+struct Statements {
+    QSqlQuery event;
+    QSqlQuery slot;
+    QSqlQuery category;
+    QSqlQuery field;
+    QSqlQuery participant;
+    QSqlQuery media;
+    QSqlQuery cover;
+
+    explicit Statements(const Database &db)
+        : event(db.prepare(QStringLiteral(
+              "INSERT INTO events (uuid, organizer_id, demo_key, name, name_folded, timezone, is_published,"
+              " is_archived, event_url, event_format, age_limit, dog_friendly, is_international, languages,"
+              " currency_id, default_price, venue, contacts, checkout_contact_fields, description, "
+              "orders_paid,"
+              " orders_unpaid, created_at, updated_at)"
+              " VALUES (?, ?, ?, ?, COALESCE(?, ''), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?)")))
+        , slot(db.prepare(
+              QStringLiteral("INSERT INTO event_schedule (event_id, name, date_start, date_end, capacity,"
+                             " visible, has_paid_orders) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+        , category(db.prepare(
+              QStringLiteral("INSERT INTO ticket_categories (event_id, key, name, name_i18n, price,"
+                             " quantity, sold, revenue, color, is_system)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        , field(
+              db.prepare(QStringLiteral("INSERT INTO custom_fields (event_id, label, type, required, options,"
+                                        " is_active, sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+        , participant(db.prepare(QStringLiteral(
+              "INSERT INTO participants (event_id, participant_key, name, email, phone, search_folded,"
+              " contact_fields, custom_answers, last_order_at, orders_count, tickets_count, tickets_total,"
+              " tickets_checked_in) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        , media(db.prepare(
+              QStringLiteral("INSERT INTO media_files (organizer_id, filename, mime_type, size, data,"
+                             " created_at) VALUES (?, ?, ?, ?, ?, ?)")))
+        , cover(db.prepare(QStringLiteral(
+              "INSERT INTO event_card_media (event_id, media_id, sort_order) VALUES (?, ?, ?)")))
+    {}
+};
+
+class Seeder {
+public:
+    Seeder(const Database &db, qint64 organizerId, const QString &seed)
+        : m_db(db)
+        , m_organizerId(organizerId)
+        , m_seed(seed)
+        , m_statements(db)
+        , m_random(std::mt19937::result_type(qHash(seed, 20260501)))
+        , m_now(QDateTime::currentDateTimeUtc())
+    {
+        m_now.setTime(QTime(m_now.time().hour(), 0));
+    }
+
+    void event(int index, const QString &name, Kind kind, bool russian);
+
+private:
+    int pick(int n) { return int(m_random() % unsigned(n)); }
+    QVariant insertId(QSqlQuery &query, const QVariantList &values)
+    {
+        Database::execute(query, values);
+        return query.lastInsertId();
+    }
+
+    const Database &m_db;
+    qint64 m_organizerId;
+    QString m_seed;
+    Statements m_statements;
+    std::mt19937 m_random;
+    QDateTime m_now;
+};
+
+void Seeder::event(int index, const QString &name, Kind kind, bool russian)
+{
+    // Drawn before anything else, so every event gets the same numbers whatever was seeded before.
+    m_random.seed(std::mt19937::result_type(qHash(m_seed, 20260501) + uint(index) * 7919u));
+    const bool online = index % 7 == 3;
+    const bool free = index % 6 == 4;
+    const bool limited = index % 3 != 0;
+    const bool published = kind == Kind::Soon || kind == Kind::Later || kind == Kind::Past ||
+                           (kind == Kind::Archived && index % 20 == 9);
+    const bool withDates = !(kind == Kind::Draft && index % 4 == 3);
+
+    QDateTime start;
+    switch (kind) {
+    case Kind::Soon:
+        start = m_now.addSecs(qint64(3600) * (6 + pick(6 * 24)));
+        break;
+    case Kind::Later:
+        start = m_now.addDays(8 + pick(200)).addSecs(3600 * pick(10));
+        break;
+    case Kind::Past:
+        start = m_now.addDays(-1 - pick(400));
+        break;
+    case Kind::Draft:
+        start = m_now.addDays(3 + pick(90));
+        break;
+    case Kind::Archived:
+        start = m_now.addDays(-30 - pick(300) + (index % 20 == 9 ? 330 : 0));
+        break;
+    }
+
+    const DemoVenue &place =
+        russian ? kRussianVenues[index % std::size(kRussianVenues)] : kVenues[index % std::size(kVenues)];
+    const qint64 currencyId = *Currencies::idOf(
+        russian ? QStringLiteral("RUB") : (index % 5 == 2 ? QStringLiteral("RSD") : QStringLiteral("EUR")));
+    const double priceScale = russian ? 80 : (currencyId == 1 ? 1 : 110);
+    const double basePrice = free ? 0 : (10 + pick(8) * 5) * priceScale;
+    const QString slug = slugOf(name, index);
+    QVariant url;
+    if (index % 9 != 7) {
+        url = (index % 2 ? QStringLiteral("tivora.app/e/") : QStringLiteral("https://tivora.app/e/")) + slug;
+    }
+    const QJsonArray languages =
+        russian ? QJsonArray{kLanguageRu}
+                : (index % 4 == 1 ? QJsonArray{kLanguageEn, kLanguageSr} : QJsonArray{kLanguageEn});
+    const QJsonObject contacts{
+        {QStringLiteral("email"),
+         russian ? QStringLiteral("hello@spb-events.example") : QStringLiteral("hello@demo-events.example")},
+        {QStringLiteral("phone"), index % 3 ? QJsonValue(QStringLiteral("+381 11 555 0100")) : QJsonValue()},
+        {QStringLiteral("website"), QJsonValue()},
+        {QStringLiteral("telegram"), index % 4 ? QJsonValue() : QJsonValue(QStringLiteral("@demo_events"))},
+        {QStringLiteral("instagram"), QJsonValue()},
+        {QStringLiteral("phone_viber"), index % 2 == 0},
+        {QStringLiteral("phone_whatsapp"), index % 3 == 1}};
+    const QJsonObject checkout{
+        {QStringLiteral("full_name"), QStringLiteral("required")},
+        {QStringLiteral("phone"), index % 2 ? QStringLiteral("optional") : QStringLiteral("off")},
+        {QStringLiteral("telegram_username"), QStringLiteral("off")}};
+    const QString description =
+        index % 3 == 0
+            ? QString()
+            : (russian ? QStringLiteral("Приходите с друзьями! Подробности — на странице события.")
+                       : QStringLiteral(
+                             "Join us for an evening to remember. Doors open an hour before the start."));
+    const QString created = storedTime(start.addDays(-60));
+
+    const QVariant eventId = insertId(
+        m_statements.event,
+        {QUuid::createUuidV5(QUuid(), m_seed + u':' + QString::number(index)).toString(QUuid::WithoutBraces),
+         m_organizerId,
+         QStringLiteral("demo-%1").arg(index, 3, 10, QLatin1Char('0')),
+         name.isEmpty() ? QVariant() : QVariant(name),
+         name.toLower(),
+         russian ? QStringLiteral("Europe/Moscow") : QStringLiteral("Europe/Belgrade"),
+         published,
+         kind == Kind::Archived,
+         url,
+         online ? QStringLiteral("online") : QStringLiteral("offline"),
+         index % 8 == 0 ? QVariant(18) : QVariant(),
+         !online && index % 5 == 0,
+         index % 13 == 0,
+         jsonText(languages),
+         currencyId,
+         basePrice,
+         online ? QVariant() : QVariant(jsonText(venueJson(place))),
+         jsonText(contacts),
+         jsonText(checkout),
+         description.isEmpty() ? QVariant() : QVariant(description),
+         0,
+         0,
+         created,
+         created});
+
+    if (withDates) {
+        const int slotCount = 1 + (index % 4 == 0 ? 2 : 0) + (index % 5 == 1 ? 1 : 0);
+        for (int s = 0; s < slotCount; ++s) {
+            const QDateTime slotStart = start.addDays(qint64(s) * 7);
+            const QVariant slotName =
+                slotCount > 1 ? QVariant(QStringLiteral("Session %1").arg(s + 1)) : QVariant();
+            Database::execute(m_statements.slot, {eventId, slotName, storedTime(slotStart),
+                                                  storedTime(slotStart.addSecs(3600 * (2 + pick(3)))),
+                                                  index % 2 ? QVariant(50 + pick(10) * 25) : QVariant(),
+                                                  s != 2, kind == Kind::Past && s == 0 && index % 3 == 0});
+        }
+    }
+
+    // The standard category, then one to three more; a limited event has stock everywhere.
+    const int extra = 1 + pick(3);
+    const bool selling = published && kind != Kind::Later ? true : published && pick(2) == 0;
+    qint64 paidOrders = 0;
+    for (int c = -1; c < extra; ++c) {
+        const DemoCategory *category = c < 0 ? nullptr : &kCategories[(index + c) % std::size(kCategories)];
+        const double price = free ? 0 : (category ? category->price * priceScale : basePrice);
+        const QVariant quantity = limited || c >= 0 ? QVariant(50 + pick(8) * 25) : QVariant();
+        const qint64 sold = selling ? (quantity.isNull() ? pick(80) : pick(quantity.toInt() + 1)) : 0;
+        paidOrders += sold / 2;
+        QVariant i18n;
+        if (!category) {
+            i18n = jsonText(QJsonObject{{QStringLiteral("en"), QStringLiteral("Standard")},
+                                        {QStringLiteral("ru"), QStringLiteral("Стандартный")},
+                                        {QStringLiteral("sr"), QStringLiteral("Standardna")}});
+        } else if (category->ru) {
+            i18n = jsonText(QJsonObject{{QStringLiteral("en"), text(category->en)},
+                                        {QStringLiteral("ru"), text(category->ru)},
+                                        {QStringLiteral("sr"), text(category->sr)}});
+        }
+        Database::execute(m_statements.category,
+                          {eventId, category ? text(category->key) : QStringLiteral("standard"),
+                           category ? text(category->en) : QStringLiteral("Standard"), i18n,
+                           free ? QVariant() : QVariant(price), quantity, sold, double(sold) * price,
+                           category && category->color ? QVariant(text(category->color)) : QVariant(),
+                           !category});
+    }
+    m_db.update(QStringLiteral("UPDATE events SET orders_paid = ?, orders_unpaid = ? WHERE id = ?"),
+                {paidOrders, selling ? pick(4) : 0, eventId});
+
+    if (index % 4 == 0) {
+        Database::execute(m_statements.field,
+                          {eventId,
+                           russian ? QStringLiteral("Размер футболки") : QStringLiteral("T-shirt size"),
+                           QStringLiteral("single_choice"), true,
+                           jsonText(QJsonArray{QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"),
+                                               QStringLiteral("XL")}),
+                           true, 1});
+        Database::execute(m_statements.field,
+                          {eventId,
+                           russian ? QStringLiteral("Пожелания по питанию") : QStringLiteral("Dietary needs"),
+                           QStringLiteral("long_text"), false, QVariant(), true, 2});
+        if (index % 8 == 0) {
+            Database::execute(m_statements.field,
+                              {eventId, QStringLiteral("Company"), QStringLiteral("short_text"), false,
+                               QVariant(), false, 3});
+        }
+    }
+
+    // A handful of events with a guest list, part of it checked in.
+    if (published && index % 25 < 2) {
+        const int count = 8 + pick(30);
+        for (int p = 0; p < count; ++p) {
+            const QString person = text(kFirstNames[(p + index) % std::size(kFirstNames)]) + u' ' +
+                                   text(kLastNames[(p * 3 + index) % std::size(kLastNames)]);
+            const QString email = QStringLiteral("guest%1.%2@example.com").arg(index).arg(p);
+            const QVariant phone =
+                p % 3 ? QVariant(QStringLiteral("+381 64 %1").arg(1000000 + p * 7919)) : QVariant();
+            const int tickets = 1 + (p % 4 == 0 ? 2 : 0);
+            const int checkedIn =
+                kind == Kind::Past ? (p % 5 == 0 ? 1 : tickets) : (p % 3 == 0 ? tickets : 0);
+            QJsonArray contactFields;
+            if (p % 4 == 1) {
+                contactFields.append(
+                    QJsonObject{{QStringLiteral("label_key"), QStringLiteral("contact_telegram")},
+                                {QStringLiteral("value"), QStringLiteral("@guest_%1").arg(p)}});
+            }
+            QJsonArray answers;
+            if (index % 4 == 0) {
+                answers.append(QJsonObject{{QStringLiteral("custom_field_id"), 0},
+                                           {QStringLiteral("label"), QStringLiteral("T-shirt size")},
+                                           {QStringLiteral("value"), QStringLiteral("M")}});
+            }
+            Database::execute(
+                m_statements.participant,
+                {eventId, QStringLiteral("p-%1-%2").arg(index).arg(p), p == 7 ? QVariant() : QVariant(person),
+                 email, phone, (person + u' ' + email + u' ' + phone.toString()).toLower(),
+                 jsonText(contactFields), jsonText(answers), storedTime(start.addDays(-1 - p % 20)),
+                 1 + p % 2, tickets, tickets, checkedIn});
+        }
+    }
+
+    if (index % 11 == 0) {
+        const QByteArray png(reinterpret_cast<const char *>(kPixelPng), sizeof(kPixelPng));
+        const QVariant mediaId =
+            insertId(m_statements.media, {m_organizerId, QStringLiteral("cover.png"),
+                                          QStringLiteral("image/png"), png.size(), png, created});
+        Database::execute(m_statements.cover, {eventId, mediaId, 0});
+    }
+}
+
+} // namespace
+
+void seedDemoEvents(const Database &db, qint64 organizerId, DemoEventSet set, const QString &seed)
+{
+    QSet<QString> present;
+    QSqlQuery existing =
+        db.run(QStringLiteral("SELECT demo_key FROM events WHERE organizer_id = ? AND demo_key IS NOT NULL"),
+               {organizerId});
+    while (existing.next()) {
+        present.insert(existing.value(0).toString());
+    }
+    const bool russian = set == DemoEventSet::Russian;
+    const int count = russian ? kRussianEvents : kDemoEvents;
+    if (present.size() >= count) {
+        return;
+    }
+    db.transaction([&] {
+        Seeder seeder(db, organizerId, seed);
+        for (int index = 0; index < count; ++index) {
+            if (present.contains(QStringLiteral("demo-%1").arg(index, 3, 10, QLatin1Char('0')))) {
+                continue;
+            }
+            QString name;
+            if (russian) {
+                name = text(kRussianTitles[index % std::size(kRussianTitles)]);
+            } else if (index % 41 != 17) { // a few drafts-to-be without a title
+                name = text(kTitles[index % std::size(kTitles)]) + u' ' +
+                       QString::number(2026 + index / 100) +
+                       (index >= int(std::size(kTitles)) ? QStringLiteral(" #%1").arg(index) : QString());
+            }
+            seeder.event(index, name, russian ? kindOf(index * 3 + 1) : kindOf(index), russian);
+        }
+    });
+}

@@ -1,0 +1,152 @@
+#include "events/ParticipantRoutes.h"
+
+#include "api/Envelope.h"
+#include "api/Pagination.h"
+#include "db/Database.h"
+#include "events/EventAccess.h"
+#include "events/EventStore.h"
+#include "http/Router.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kEntered = QStringLiteral("(tickets_total > 0 AND tickets_checked_in >= tickets_total)");
+
+struct Filter {
+    QString where;
+    QVariantList values;
+};
+
+// Only constant fragments are joined; the search and event go in as values.
+Filter filterOf(const HttpRequest &request, qint64 eventId)
+{
+    Filter filter{QStringLiteral(" WHERE event_id = ?"), {eventId}};
+    const QString entered = request.queryValue(u"entered");
+    if (entered == u"yes") {
+        filter.where += QStringLiteral(" AND ") + kEntered;
+    } else if (entered == u"no") {
+        filter.where += QStringLiteral(" AND NOT ") + kEntered;
+    }
+    QString search = request.queryValue(u"search").trimmed().toLower();
+    if (!search.isEmpty()) {
+        search.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'%', QStringLiteral("\\%"))
+            .replace(u'_', QStringLiteral("\\_"));
+        filter.where += QStringLiteral(" AND search_folded LIKE ? ESCAPE '\\'");
+        filter.values.append(u'%' + search + u'%');
+    }
+    return filter;
+}
+
+QJsonValue jsonArrayOf(const QSqlRecord &row, const QString &field)
+{
+    return QJsonDocument::fromJson(row.value(field).toString().toUtf8()).array();
+}
+
+QJsonObject participantJson(const QSqlRecord &row)
+{
+    const qint64 total = row.value(QStringLiteral("tickets_total")).toLongLong();
+    const qint64 checkedIn = row.value(QStringLiteral("tickets_checked_in")).toLongLong();
+    return {{QStringLiteral("participant_key"), row.value(QStringLiteral("participant_key")).toString()},
+            {QStringLiteral("name"), Database::json(row, QStringLiteral("name"))},
+            {QStringLiteral("email"), Database::json(row, QStringLiteral("email"))},
+            {QStringLiteral("phone"), Database::json(row, QStringLiteral("phone"))},
+            {QStringLiteral("contact_fields"), jsonArrayOf(row, QStringLiteral("contact_fields"))},
+            {QStringLiteral("last_order_at"), Database::json(row, QStringLiteral("last_order_at"))},
+            {QStringLiteral("orders_count"), row.value(QStringLiteral("orders_count")).toLongLong()},
+            {QStringLiteral("tickets_count"), row.value(QStringLiteral("tickets_count")).toLongLong()},
+            {QStringLiteral("tickets_total"), total},
+            {QStringLiteral("tickets_checked_in"), checkedIn},
+            {QStringLiteral("entered_status"),
+             total > 0 && checkedIn >= total ? QStringLiteral("entered") : QStringLiteral("not_entered")},
+            {QStringLiteral("custom_answers"), jsonArrayOf(row, QStringLiteral("custom_answers"))}};
+}
+
+qint64 countOf(const Database &db, const QString &where, const QVariantList &values)
+{
+    return db.one(QStringLiteral("SELECT COUNT(*) FROM participants") + where, values)->value(0).toLongLong();
+}
+
+HttpResponse list(const HttpRequest &request, const EventRef &event, const Database &db)
+{
+    const Filter filter = filterOf(request, event.eventId);
+    const PageRequest page = PageRequest::from(request);
+    QVariantList values = filter.values;
+    values.append({page.perPage, qint64(page.offset())});
+    QSqlQuery query = db.run(QStringLiteral("SELECT * FROM participants") + filter.where +
+                                 QStringLiteral(" ORDER BY last_order_at DESC, id DESC LIMIT ? OFFSET ?"),
+                             values);
+    QJsonArray items;
+    while (query.next()) {
+        items.append(participantJson(query.record()));
+    }
+    const QString eventOnly = QStringLiteral(" WHERE event_id = ?");
+    const qint64 all = countOf(db, eventOnly, {event.eventId});
+    const qint64 entered = countOf(db, eventOnly + QStringLiteral(" AND ") + kEntered, {event.eventId});
+    const std::optional<QSqlRecord> name =
+        db.one(QStringLiteral("SELECT name FROM events WHERE id = ?"), {event.eventId});
+    const QJsonObject extra{
+        {QStringLiteral("counts"), QJsonObject{{QStringLiteral("total"), all},
+                                               {QStringLiteral("entered"), entered},
+                                               {QStringLiteral("not_entered"), all - entered}}},
+        {QStringLiteral("event"),
+         QJsonObject{{QStringLiteral("name"), Database::json(*name, QStringLiteral("name"))}}}};
+    return paginated(request, items, countOf(db, filter.where, filter.values), extra);
+}
+
+QString csvCell(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) {
+        return text;
+    }
+    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+HttpResponse exportCsv(const HttpRequest &request, const EventRef &event, const Database &db)
+{
+    const Filter filter = filterOf(request, event.eventId);
+    QSqlQuery query = db.run(QStringLiteral("SELECT * FROM participants") + filter.where +
+                                 QStringLiteral(" ORDER BY last_order_at DESC, id DESC"),
+                             filter.values);
+    QStringList lines{QStringLiteral("Name,Email,Phone,Orders,Tickets,Checked in,Status,Last order")};
+    while (query.next()) {
+        const QJsonObject participant = participantJson(query.record());
+        QStringList cells;
+        for (const char *key : {"name", "email", "phone", "orders_count", "tickets_count",
+                                "tickets_checked_in", "entered_status", "last_order_at"}) {
+            cells.append(csvCell(participant.value(QString::fromLatin1(key)).toVariant().toString()));
+        }
+        lines.append(cells.join(u','));
+    }
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]+"));
+    const QString eventName =
+        db.one(QStringLiteral("SELECT name FROM events WHERE id = ?"), {event.eventId})->value(0).toString();
+    QString filename =
+        QStringLiteral("participants-") + QString(eventName).replace(unsafe, QStringLiteral("_"));
+    HttpResponse response;
+    response.contentType = "text/csv; charset=utf-8";
+    // A byte order mark lets spreadsheet programs read the UTF-8 names right.
+    response.body = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    response.headers.append(
+        {"Content-Disposition", "attachment; filename=\"" + filename.toUtf8() + ".csv\""});
+    return response;
+}
+
+} // namespace
+
+void addParticipantRoutes(Router &router, const EventServices &services)
+{
+    const Database &db = services.events.db();
+    const QString path = QStringLiteral("/events/{uuid}/participants");
+    router.add(QStringLiteral("GET"), path,
+               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
+                   return list(request, event, db);
+               }));
+    router.add(QStringLiteral("GET"), path + QStringLiteral("/export"),
+               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
+                   return exportCsv(request, event, db);
+               }));
+}

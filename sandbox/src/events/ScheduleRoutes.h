@@ -1,0 +1,7 @@
+#pragma once
+
+class Router;
+struct EventServices;
+
+// /events/{uuid}/schedule: the slots (calendars) an event runs in.
+void addScheduleRoutes(Router &router, const EventServices &services);

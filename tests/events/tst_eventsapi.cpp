@@ -1,0 +1,133 @@
+#include "api/ApiClient.h"
+#include "api/EventQueries.h"
+#include "query/QueryClient.h"
+#include "query/QueryObserver.h"
+#include "storage/CredentialBackend.h"
+#include "storage/SecureStorage.h"
+#include "support/Await.h"
+#include "support/Sandbox.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QTest>
+
+using namespace tivora;
+using tivora::test::await;
+
+// The /events resource against the sandbox: the operations whose rules go beyond a plain
+// call, and what the changes do to the cache.
+class TestEventsApi : public QObject {
+    Q_OBJECT
+
+    test::Sandbox sandbox;
+    std::unique_ptr<SecureStorage> tokens;
+    std::unique_ptr<QNetworkAccessManager> network;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<QueryClient> cache;
+    QString uuid; // an event of the demo organizer
+
+    EventQueries queries() const { return EventQueries(api.get(), cache.get()); }
+
+    QStringList methods(const QString &path)
+    {
+        QStringList sent;
+        for (const QJsonValue &entry : sandbox.requests(path))
+            sent.append(entry.toObject().value("method").toString());
+        return sent;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(sandbox.start());
+        tokens = std::make_unique<SecureStorage>(std::make_unique<MemoryCredentialBackend>());
+        await(tokens->setAccessToken(sandbox.signIn(), 0));
+        network = std::make_unique<QNetworkAccessManager>();
+        api = std::make_unique<ApiClient>(ApiClientConfig{.baseUrl = sandbox.apiBaseUrl()}, tokens.get(),
+                                          network.get());
+        cache = std::make_unique<QueryClient>();
+        const ApiResult list = await(queries().api().list({{"per_page", 1}}));
+        QVERIFY(list.ok());
+        uuid = list.value["data"][0]["uuid"].toString();
+        QVERIFY(!uuid.isEmpty());
+    }
+
+    void init()
+    {
+        sandbox.clearFaults();
+        sandbox.clearRequests();
+    }
+
+    void changesBoundToNoEventSendNothing()
+    {
+        const ApiResult update = await(cache->mutate(queries().updateEvent(""), QJsonObject{{"name", "x"}}));
+        QCOMPARE(update.error->message, QStringLiteral("useUpdateEvent: uuid is required"));
+        const ApiResult archive = await(cache->mutate(queries().archiveEvent("")));
+        QCOMPARE(archive.error->message, QStringLiteral("uuid required"));
+        QCOMPARE(sandbox.requests().size(), 0);
+    }
+
+    void updateMergesIntoTheShownDetail()
+    {
+        std::unique_ptr<QueryObserver> detail(cache->watch(queries().eventDetail(uuid), nullptr));
+        QTRY_VERIFY(detail->isSuccess());
+        const QJsonObject before = detail->data().toObject();
+        const ApiResult saved =
+            await(cache->mutate(queries().updateEvent(uuid), QJsonObject{{"name", "Renamed by the test"}}));
+        QVERIFY2(saved.ok(), qPrintable(saved.error ? saved.error->message : QString()));
+        QCOMPARE(detail->data()["name"].toString(), QStringLiteral("Renamed by the test"));
+        QCOMPARE(detail->data()["uuid"].toString(), before.value("uuid").toString());
+        QCOMPARE(methods("/events/" + uuid).count("PUT"), 1);
+    }
+
+    void customFieldsAreChangedWithPatch()
+    {
+        const ApiResult created = await(cache->mutate(
+            queries().customFieldCreate(uuid), QJsonObject{{"payload", QJsonObject{{"label", "T-shirt size"},
+                                                                                   {"type", "short_text"},
+                                                                                   {"required", false}}}}));
+        QVERIFY2(created.ok(), qPrintable(created.error ? created.error->message : QString()));
+        const QJsonValue id = created.value["id"];
+        const ApiResult updated =
+            await(cache->mutate(queries().customFieldUpdate(uuid),
+                                QJsonObject{{"id", id}, {"payload", QJsonObject{{"label", "Shirt size"}}}}));
+        QVERIFY(updated.ok());
+        QCOMPARE(methods("/events/" + uuid + "/custom-fields/" + QString::number(id.toInteger())),
+                 QStringList{"PATCH"});
+    }
+
+    void cardMediaFallsBackToTheEventRecord()
+    {
+        sandbox.addFault({{"path", "/events/" + uuid + "/card-videos"},
+                          {"method", "GET"},
+                          {"kind", "status"},
+                          {"status", 500}});
+        const ApiResult media = await(queries().api().cardVideos(uuid));
+        QVERIFY(media.ok());
+        QVERIFY(media.value.isArray());
+        QCOMPARE(sandbox.requests("/events/" + uuid).size(), 1);
+    }
+
+    void uploadsReadTheirRawAnswers()
+    {
+        const MultipartPart png{"file", QByteArray("\x89PNG\r\n\x1a\n", 8), "cover.png", "image/png"};
+        const ApiResult media = await(queries().api().cardVideoUpload(uuid, png));
+        QVERIFY2(media.ok(), qPrintable(media.error ? media.error->message : QString()));
+        QVERIFY(media.value.toObject().contains("id"));
+        const ApiResult image = await(queries().api().uploadDescriptionImage(png));
+        QVERIFY(image.ok());
+        QVERIFY(image.value.toString().startsWith("http"));
+
+        // A 200 that says it failed is no upload.
+        sandbox.addFault({{"path", "/events/upload-description-image"},
+                          {"kind", "status"},
+                          {"status", 200},
+                          {"body", QJsonObject{{"success", false}, {"message", "Too large"}}}});
+        const ApiResult refused = await(queries().api().uploadDescriptionImage(png));
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.error->message, QStringLiteral("Too large"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEventsApi)
+#include "tst_eventsapi.moc"

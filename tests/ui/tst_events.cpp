@@ -1,0 +1,238 @@
+#include "i18n/LocaleService.h"
+#include "session/AuthStore.h"
+#include "shell/Router.h"
+#include "support/Await.h"
+#include "support/ClientWindow.h"
+
+#include <QQuickStyle>
+#include <QTest>
+#include <QUrlQuery>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
+
+using namespace tivora;
+
+// The events tab, an event's detail and creating an event, against the sandbox's demo
+// organizer and its few hundred events.
+class TestEvents : public test::ClientWindowTest {
+    Q_OBJECT
+
+    // The list requests the client sent, each as its query.
+    QList<QUrlQuery> listRequests()
+    {
+        QList<QUrlQuery> queries;
+        for (const QJsonValue &entry : sandbox.requests("/events"))
+            if (entry.toObject().value("method").toString() == "GET")
+                queries.append(QUrlQuery(entry.toObject().value("query").toString()));
+        return queries;
+    }
+
+    int countRequestsWith(const QString &key, const QString &value)
+    {
+        int count = 0;
+        for (const QUrlQuery &query : listRequests())
+            count += query.hasQueryItem(key) && query.queryItemValue(key) == value;
+        return count;
+    }
+
+    QQuickItem *list() { return find("eventsList"); }
+    // The list hides itself while it has no rows.
+    int rows()
+    {
+        QQuickItem *shown = list();
+        return shown ? shown->property("count").toInt() : 0;
+    }
+
+    void search(const QString &text)
+    {
+        QQuickItem *field = find("eventsSearch");
+        QVERIFY(field);
+        QMetaObject::invokeMethod(field, "textEdited", Q_ARG(QString, text));
+    }
+
+    void chooseFilter(const QString &id)
+    {
+        QQuickItem *pills = find("eventFilters");
+        QVERIFY(pills);
+        QMetaObject::invokeMethod(pills, "selected", Q_ARG(QVariant, id));
+    }
+
+    QVariantList pills() { return find("eventFilters")->property("model").toList(); }
+
+    void openEventsTab()
+    {
+        signInAs("demo@tivora.app");
+        context->router()->push("/events");
+        QTRY_VERIFY(find("eventsScreen"));
+        QTRY_VERIFY(rows() > 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle("Basic");
+        QVERIFY(startSandbox());
+    }
+
+    void init()
+    {
+        sandbox.clearFaults();
+        sandbox.clearRequests();
+        launch();
+        resize(1280, 840);
+    }
+
+    void cleanup()
+    {
+        test::await(context->session()->clear());
+        test::await(context->i18n()->changeLocale("en"));
+        quit();
+    }
+
+    void listCountsAndPaging()
+    {
+        openEventsTab();
+        // The pills get their counts from one-item pages.
+        QTRY_VERIFY(!pills().isEmpty() && !pills().first().toMap().value("count").isNull());
+        const int all = pills().first().toMap().value("count").toInt();
+        QVERIFY2(all > 100, "the demo organizer has a few hundred events");
+        QCOMPARE(countRequestsWith("per_page", "1"), 4);
+        QCOMPARE(countRequestsWith("status", "drafts"), 1);
+        snapshot("events-1280-en");
+
+        // Scrolling near the end asks for the next page, until the last one.
+        QCOMPARE(rows(), 20);
+        for (int i = 0; i < 40 && rows() < all; ++i) {
+            QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(rows(), all);
+        const int pages = (all + 19) / 20;
+        QTest::qWait(300);
+        QCOMPARE(countRequestsWith("per_page", "20"), pages);
+    }
+
+    void searchWaitsForTheLastKeystroke()
+    {
+        openEventsTab();
+        sandbox.clearRequests();
+        search("ab");
+        QTest::qWait(200);
+        search("abc");
+        QTest::qWait(600);
+        QList<QString> searched;
+        for (const QUrlQuery &query : listRequests())
+            if (query.hasQueryItem("search"))
+                searched.append(query.queryItemValue("search"));
+        QCOMPARE(searched, QList<QString>{"abc"});
+
+        // Blanks are no search: the first page of the empty search is reused, nothing is sent.
+        search("   ");
+        QTest::qWait(600);
+        sandbox.clearRequests();
+        search("  ");
+        QTest::qWait(600);
+        QCOMPARE(listRequests().size(), 0);
+    }
+
+    void filtersSendTheirStatus()
+    {
+        openEventsTab();
+        sandbox.clearRequests();
+        chooseFilter("draft");
+        QTRY_COMPARE(countRequestsWith("status", "drafts"), 1);
+        chooseFilter("archived");
+        QTRY_COMPARE(countRequestsWith("status", "archive"), 1);
+        QTRY_VERIFY(rows() > 0);
+        snapshot("events-archived");
+    }
+
+    void detailBesideTheListOrOnItsOwn()
+    {
+        openEventsTab();
+        QVERIFY(find("noSelection"));
+        QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QTRY_VERIFY(find("eventDetailView") && find("eventName"));
+        QTRY_VERIFY(find("soldCard"));
+        snapshot("events-detail-1280-en");
+
+        resize(1440, 900);
+        snapshot("events-detail-1440-en");
+
+        // A narrow window shows the detail on a screen of its own.
+        resize(960, 800);
+        QTRY_VERIFY(!find("detailPane"));
+        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 1));
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QTRY_VERIFY(find("eventDetailScreen"));
+        QTRY_VERIFY(find("eventName"));
+        snapshot("events-detail-960-en");
+        context->router()->back();
+        QTRY_VERIFY(find("eventsScreen"));
+        snapshot("events-960-en");
+    }
+
+    void creatingAnEventShowsItInTheList()
+    {
+        openEventsTab();
+        press("createButton");
+        QTRY_VERIFY(find("eventCreateScreen"));
+        QTRY_VERIFY(find("createForm"));
+        snapshot("event-create-en");
+        press("submitButton");
+        QCOMPARE(errorOf("nameInput"), QStringLiteral("Enter the event name"));
+
+        type("nameInput", "Sandbox Jazz Night");
+        type("priceInput", "12,5");
+        sandbox.addFault({{"path", "/events"}, {"method", "POST"}, {"kind", "status"}, {"status", 500}});
+        press("submitButton");
+        QTRY_VERIFY(toastTitles().contains("Couldn't create event"));
+        QVERIFY(find("eventCreateScreen"));
+        QCOMPARE(find("nameInput")->property("text").toString(), QStringLiteral("Sandbox Jazz Night"));
+
+        sandbox.clearFaults();
+        press("submitButton");
+        QTRY_VERIFY(find("eventCreatedScreen"));
+        QCOMPARE(find("resultTitle")->property("text").toString(), QStringLiteral("Event published."));
+        snapshot("event-created-en");
+        QJsonObject sent;
+        for (const QJsonValue &entry : sandbox.requests("/events"))
+            if (entry.toObject().value("method").toString() == "POST")
+                sent = entry.toObject().value("body").toObject();
+        QCOMPARE(sent.value("ticket_price").toDouble(), 12.5);
+        QCOMPARE(sent.value("ticket_type").toString(), QStringLiteral("paid"));
+
+        press("backToEventsButton");
+        QTRY_VERIFY(find("eventsScreen"));
+        search("Sandbox Jazz");
+        QTRY_COMPARE(rows(), 1);
+    }
+
+    void russian()
+    {
+        openEventsTab();
+        test::await(context->i18n()->changeLocale("ru"));
+        QTRY_VERIFY(pills().first().toMap().value("label").toString() == QStringLiteral("Все"));
+        snapshot("events-1280-ru");
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        QVERIFY(row);
+        QMetaObject::invokeMethod(row, "clicked");
+        QTRY_VERIFY(find("soldCard"));
+        snapshot("events-detail-1280-ru");
+        press("createButton");
+        QTRY_VERIFY(find("createForm"));
+        snapshot("event-create-ru");
+    }
+};
+
+QTEST_MAIN(TestEvents)
+#include "tst_events.moc"
