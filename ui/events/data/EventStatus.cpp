@@ -105,4 +105,17 @@ DisplayStatus detailDisplayStatus(const EventRecord &event, const QDateTime &now
     return datedStatus(event, start, now, detailKeys);
 }
 
+QString toneName(StatusTone tone)
+{
+    switch (tone) {
+    case StatusTone::Success:
+        return QStringLiteral("success");
+    case StatusTone::Warning:
+        return QStringLiteral("warning");
+    case StatusTone::Neutral:
+        break;
+    }
+    return QStringLiteral("neutral");
+}
+
 } // namespace tivora

@@ -12,6 +12,8 @@ namespace tivora {
 bool isPublished(const EventRecord &event);
 
 enum class StatusTone { Success, Warning, Neutral };
+// The tone as the badges name it: "success", "warning", "neutral".
+QString toneName(StatusTone tone);
 
 // A badge (tone and label key), or in a list row the share of tickets sold shown instead.
 struct DisplayStatus {

@@ -22,19 +22,6 @@ namespace tivora {
 
 namespace {
 
-QString toneName(StatusTone tone)
-{
-    switch (tone) {
-    case StatusTone::Success:
-        return QStringLiteral("success");
-    case StatusTone::Warning:
-        return QStringLiteral("warning");
-    case StatusTone::Neutral:
-        break;
-    }
-    return QStringLiteral("neutral");
-}
-
 std::optional<QString> nonBlank(const std::optional<QString> &text)
 {
     if (!text || text->trimmed().isEmpty())

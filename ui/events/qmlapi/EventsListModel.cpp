@@ -13,23 +13,6 @@
 
 namespace tivora {
 
-namespace {
-
-QString toneName(StatusTone tone)
-{
-    switch (tone) {
-    case StatusTone::Success:
-        return QStringLiteral("success");
-    case StatusTone::Warning:
-        return QStringLiteral("warning");
-    case StatusTone::Neutral:
-        break;
-    }
-    return QStringLiteral("neutral");
-}
-
-} // namespace
-
 EventsListModel::EventsListModel(QObject *parent)
     : QAbstractListModel(parent)
     , m_context(AppContext::instance())
