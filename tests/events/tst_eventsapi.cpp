@@ -1,14 +1,9 @@
-#include "api/ApiClient.h"
 #include "api/EventQueries.h"
-#include "query/QueryClient.h"
 #include "query/QueryObserver.h"
-#include "storage/CredentialBackend.h"
-#include "storage/SecureStorage.h"
 #include "support/Await.h"
-#include "support/Sandbox.h"
+#include "support/SignedInApi.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 using namespace tivora;
@@ -20,13 +15,10 @@ class TestEventsApi : public QObject {
     Q_OBJECT
 
     test::Sandbox sandbox;
-    std::unique_ptr<SecureStorage> tokens;
-    std::unique_ptr<QNetworkAccessManager> network;
-    std::unique_ptr<ApiClient> api;
-    std::unique_ptr<QueryClient> cache;
+    test::SignedInApi client;
     QString uuid; // an event of the demo organizer
 
-    EventQueries queries() const { return EventQueries(api.get(), cache.get()); }
+    EventQueries queries() const { return EventQueries(client.api.get(), client.cache.get()); }
 
     QStringList methods(const QString &path)
     {
@@ -40,12 +32,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(sandbox.start());
-        tokens = std::make_unique<SecureStorage>(std::make_unique<MemoryCredentialBackend>());
-        await(tokens->setAccessToken(sandbox.signIn(), 0));
-        network = std::make_unique<QNetworkAccessManager>();
-        api = std::make_unique<ApiClient>(ApiClientConfig{.baseUrl = sandbox.apiBaseUrl()}, tokens.get(),
-                                          network.get());
-        cache = std::make_unique<QueryClient>();
+        client.signIn(sandbox);
         const ApiResult list = await(queries().api().list({{"per_page", 1}}));
         QVERIFY(list.ok());
         uuid = list.value["data"][0]["uuid"].toString();
@@ -60,20 +47,21 @@ private slots:
 
     void changesBoundToNoEventSendNothing()
     {
-        const ApiResult update = await(cache->mutate(queries().updateEvent(""), QJsonObject{{"name", "x"}}));
+        const ApiResult update =
+            await(client.cache->mutate(queries().updateEvent(""), QJsonObject{{"name", "x"}}));
         QCOMPARE(update.error->message, QStringLiteral("useUpdateEvent: uuid is required"));
-        const ApiResult archive = await(cache->mutate(queries().archiveEvent("")));
+        const ApiResult archive = await(client.cache->mutate(queries().archiveEvent("")));
         QCOMPARE(archive.error->message, QStringLiteral("uuid required"));
         QCOMPARE(sandbox.requests().size(), 0);
     }
 
     void updateMergesIntoTheShownDetail()
     {
-        std::unique_ptr<QueryObserver> detail(cache->watch(queries().eventDetail(uuid), nullptr));
+        std::unique_ptr<QueryObserver> detail(client.cache->watch(queries().eventDetail(uuid), nullptr));
         QTRY_VERIFY(detail->isSuccess());
         const QJsonObject before = detail->data().toObject();
-        const ApiResult saved =
-            await(cache->mutate(queries().updateEvent(uuid), QJsonObject{{"name", "Renamed by the test"}}));
+        const ApiResult saved = await(
+            client.cache->mutate(queries().updateEvent(uuid), QJsonObject{{"name", "Renamed by the test"}}));
         QVERIFY2(saved.ok(), qPrintable(saved.error ? saved.error->message : QString()));
         QCOMPARE(detail->data()["name"].toString(), QStringLiteral("Renamed by the test"));
         QCOMPARE(detail->data()["uuid"].toString(), before.value("uuid").toString());
@@ -82,15 +70,15 @@ private slots:
 
     void customFieldsAreChangedWithPatch()
     {
-        const ApiResult created = await(cache->mutate(
+        const ApiResult created = await(client.cache->mutate(
             queries().customFieldCreate(uuid), QJsonObject{{"payload", QJsonObject{{"label", "T-shirt size"},
                                                                                    {"type", "short_text"},
                                                                                    {"required", false}}}}));
         QVERIFY2(created.ok(), qPrintable(created.error ? created.error->message : QString()));
         const QJsonValue id = created.value["id"];
-        const ApiResult updated =
-            await(cache->mutate(queries().customFieldUpdate(uuid),
-                                QJsonObject{{"id", id}, {"payload", QJsonObject{{"label", "Shirt size"}}}}));
+        const ApiResult updated = await(
+            client.cache->mutate(queries().customFieldUpdate(uuid),
+                                 QJsonObject{{"id", id}, {"payload", QJsonObject{{"label", "Shirt size"}}}}));
         QVERIFY(updated.ok());
         QCOMPARE(methods("/events/" + uuid + "/custom-fields/" + QString::number(id.toInteger())),
                  QStringList{"PATCH"});

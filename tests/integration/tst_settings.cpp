@@ -1,15 +1,10 @@
-#include "api/ApiClient.h"
 #include "query/MutationObserver.h"
-#include "query/QueryClient.h"
 #include "query/QueryObserver.h"
 #include "settings/CabinetPreferences.h"
-#include "storage/CredentialBackend.h"
-#include "storage/SecureStorage.h"
 #include "support/Await.h"
-#include "support/Sandbox.h"
+#include "support/SignedInApi.h"
 
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 using namespace tivora;
@@ -20,31 +15,24 @@ class TestSettings : public QObject {
     Q_OBJECT
 
     test::Sandbox sandbox;
-    std::unique_ptr<SecureStorage> tokens;
-    std::unique_ptr<QNetworkAccessManager> network;
-    std::unique_ptr<ApiClient> api;
-    std::unique_ptr<QueryClient> queries;
+    test::SignedInApi client;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(sandbox.start());
-        tokens = std::make_unique<SecureStorage>(std::make_unique<MemoryCredentialBackend>());
-        await(tokens->setAccessToken(sandbox.signIn(), 0));
-        network = std::make_unique<QNetworkAccessManager>();
-        api = std::make_unique<ApiClient>(ApiClientConfig{.baseUrl = sandbox.apiBaseUrl()}, tokens.get(),
-                                          network.get());
-        queries = std::make_unique<QueryClient>();
+        client.signIn(sandbox);
     }
 
     void savingUpdatesWhatIsShownAtOnce()
     {
-        CabinetPreferencesApi preferences(api.get());
-        std::unique_ptr<QueryObserver> shown(queries->watch(preferences.preferences(), nullptr));
+        CabinetPreferencesApi preferences(client.api.get());
+        std::unique_ptr<QueryObserver> shown(client.cache->watch(preferences.preferences(), nullptr));
         QTRY_VERIFY(shown->isSuccess());
         QCOMPARE(shown->data()["locale"].toString(), QStringLiteral("en"));
 
-        std::unique_ptr<MutationObserver> save(queries->mutation(preferences.updatePreferences(), nullptr));
+        std::unique_ptr<MutationObserver> save(
+            client.cache->mutation(preferences.updatePreferences(), nullptr));
         sandbox.clearRequests();
         // The answer is written into the entry before the invalidation's reload returns.
         sandbox.addFault({{"path", "/settings/cabinet-preferences"},
@@ -65,16 +53,16 @@ private slots:
 
     void lookupListsAreFetchedOncePerRun()
     {
-        SettingsLookupApi lookups(api.get());
+        SettingsLookupApi lookups(client.api.get());
         sandbox.clearRequests();
         for (int screen = 0; screen < 2; ++screen) {
-            std::unique_ptr<QueryObserver> languages(queries->watch(lookups.languages(), nullptr));
+            std::unique_ptr<QueryObserver> languages(client.cache->watch(lookups.languages(), nullptr));
             QTRY_VERIFY(languages->isSuccess());
             QVERIFY(languages->data().toArray().size() >= 3);
         }
         QCOMPARE(sandbox.requests("/settings/languages").size(), 1);
 
-        std::unique_ptr<QueryObserver> zones(queries->watch(lookups.timezones(), nullptr));
+        std::unique_ptr<QueryObserver> zones(client.cache->watch(lookups.timezones(), nullptr));
         QTRY_VERIFY(zones->isSuccess());
         QVERIFY(zones->data().toArray().contains(QJsonValue("Europe/Belgrade")));
     }

@@ -103,8 +103,19 @@ private slots:
         QCOMPARE(countRequestsWith("status", "drafts"), 1);
         snapshot("events-1280-en");
 
-        // Scrolling near the end asks for the next page, until the last one.
+        // Scrolling near the end asks for the next page, with a spinner below the last row.
         QCOMPARE(rows(), 20);
+        sandbox.addFault({{"path", "/events"}, {"method", "GET"}, {"kind", "delay"}, {"delay_ms", 1500}});
+        QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+        QQuickItem *spinner = find("moreSpinner");
+        QVERIFY(spinner);
+        QTRY_VERIFY(spinner->isVisible());
+        QVERIFY(spinner->y() >=
+                list()->property("contentHeight").toReal() + list()->property("originY").toReal());
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > 20, 5000);
+        QTRY_VERIFY(!spinner->isVisible());
+        sandbox.clearFaults();
+        // ... until the last page.
         for (int i = 0; i < 40 && rows() < all; ++i) {
             QMetaObject::invokeMethod(list(), "positionViewAtEnd");
             QTest::qWait(50);
@@ -228,9 +239,19 @@ private slots:
         QMetaObject::invokeMethod(row, "clicked");
         QTRY_VERIFY(find("soldCard"));
         snapshot("events-detail-1280-ru");
+        resize(1440, 900);
+        snapshot("events-detail-1440-ru");
+        resize(960, 800);
+        QTRY_VERIFY(!find("detailPane"));
+        snapshot("events-960-ru");
+
         press("createButton");
         QTRY_VERIFY(find("createForm"));
         snapshot("event-create-ru");
+        type("nameInput", QStringLiteral("Джазовый вечер"));
+        press("submitButton");
+        QTRY_VERIFY(find("eventCreatedScreen"));
+        snapshot("event-created-ru");
     }
 };
 

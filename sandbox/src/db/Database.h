@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -44,6 +45,18 @@ public:
             throw;
         }
         run(QStringLiteral("COMMIT"));
+    }
+
+    // Every row of a query, each turned into JSON by toJson.
+    template<typename ToJson>
+    QJsonArray all(const QString &sql, const QVariantList &values, ToJson &&toJson) const
+    {
+        QSqlQuery query = run(sql, values);
+        QJsonArray rows;
+        while (query.next()) {
+            rows.append(toJson(query.record()));
+        }
+        return rows;
     }
 
     // SQL NULL becomes JSON null.

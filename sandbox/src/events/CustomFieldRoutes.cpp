@@ -51,13 +51,8 @@ QJsonObject fieldJson(const QSqlRecord &row)
 
 QJsonArray fieldList(const Database &db, qint64 eventId)
 {
-    QSqlQuery query =
-        db.run(kSelectField + QStringLiteral(" WHERE event_id = ? ORDER BY sort_order, id"), {eventId});
-    QJsonArray items;
-    while (query.next()) {
-        items.append(fieldJson(query.record()));
-    }
-    return items;
+    return db.all(kSelectField + QStringLiteral(" WHERE event_id = ? ORDER BY sort_order, id"), {eventId},
+                  fieldJson);
 }
 
 std::optional<QSqlRecord> findField(const Database &db, qint64 eventId, const HttpRequest &request)
@@ -225,37 +220,30 @@ HttpResponse reorder(const HttpRequest &request, const EventRef &event, const Da
     return Envelope::ok(fieldList(db, event.eventId), 200, QStringLiteral("Order saved"));
 }
 
+HttpResponse fields(const HttpRequest &, const EventRef &event, const Database &db)
+{
+    return Envelope::ok(fieldList(db, event.eventId));
+}
+
+HttpResponse remove(const HttpRequest &request, const EventRef &event, const Database &db)
+{
+    const std::optional<QSqlRecord> row = findField(db, event.eventId, request);
+    if (!row) {
+        return Envelope::notFound();
+    }
+    db.update(QStringLiteral("DELETE FROM custom_fields WHERE id = ?"), {row->value(QStringLiteral("id"))});
+    return Envelope::ok(QJsonValue(), 200, QStringLiteral("Field deleted"));
+}
+
 } // namespace
 
 void addCustomFieldRoutes(Router &router, const EventServices &services)
 {
-    const Database &db = services.events.db();
     const QString list = QStringLiteral("/events/{uuid}/custom-fields");
     const QString one = list + QStringLiteral("/{fieldId}");
-    router.add(QStringLiteral("GET"), list,
-               forEvent(services, [&db](const HttpRequest &, const EventRef &event) {
-                   return Envelope::ok(fieldList(db, event.eventId));
-               }));
-    router.add(QStringLiteral("POST"), list,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return create(request, event, db);
-               }));
-    router.add(QStringLiteral("POST"), list + QStringLiteral("/reorder"),
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return reorder(request, event, db);
-               }));
-    router.add(QStringLiteral("PATCH"), one,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return update(request, event, db);
-               }));
-    router.add(QStringLiteral("DELETE"), one,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   const std::optional<QSqlRecord> row = findField(db, event.eventId, request);
-                   if (!row) {
-                       return Envelope::notFound();
-                   }
-                   db.update(QStringLiteral("DELETE FROM custom_fields WHERE id = ?"),
-                             {row->value(QStringLiteral("id"))});
-                   return Envelope::ok(QJsonValue(), 200, QStringLiteral("Field deleted"));
-               }));
+    addEventRoute(router, services, QStringLiteral("GET"), list, &fields);
+    addEventRoute(router, services, QStringLiteral("POST"), list, &create);
+    addEventRoute(router, services, QStringLiteral("POST"), list + QStringLiteral("/reorder"), &reorder);
+    addEventRoute(router, services, QStringLiteral("PATCH"), one, &update);
+    addEventRoute(router, services, QStringLiteral("DELETE"), one, &remove);
 }

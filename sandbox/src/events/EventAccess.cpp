@@ -18,6 +18,16 @@ Router::SimpleHandler forEvent(const EventServices &services, EventHandler handl
                             });
 }
 
+void addEventRoute(Router &router, const EventServices &services, const QString &method, const QString &path,
+                   EventRowsHandler handler)
+{
+    router.add(method, path,
+               forEvent(services, [&db = services.events.db(), handler](const HttpRequest &request,
+                                                                        const EventRef &event) {
+                   return handler(request, event, db);
+               }));
+}
+
 std::optional<qint64> idParam(const HttpRequest &request, const QString &name)
 {
     bool ok = false;

@@ -4,10 +4,14 @@
 #include "events/EventStore.h"
 #include "lookups/Currencies.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
@@ -21,13 +25,28 @@ constexpr qint64 kLanguageRu = 1;
 constexpr qint64 kLanguageEn = 2;
 constexpr qint64 kLanguageSr = 3;
 
-// A 1×1 PNG, so covers render without shipping files.
-constexpr unsigned char kPixelPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
-                                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-                                       0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
-                                       0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x60, 0xF8, 0x0F,
-                                       0x00, 0x01, 0x04, 0x01, 0x00, 0x5F, 0xE5, 0xC3, 0x4B, 0x00, 0x00, 0x00,
-                                       0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+// A soft two-tone gradient per event, drawn at seeding so the sandbox ships no image files.
+QByteArray coverPng(int index)
+{
+    static constexpr QRgb tones[][2] = {{0xff2b5876, 0xff4e4376},
+                                        {0xffee9ca7, 0xffffdde1},
+                                        {0xff134e5e, 0xff71b280},
+                                        {0xfff7971e, 0xffffd200},
+                                        {0xff3a1c71, 0xffd76d77}};
+    const auto &tone = tones[index % std::size(tones)];
+    QImage image(960, 540, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, image.width(), image.height());
+    gradient.setColorAt(0, QColor::fromRgb(tone[0]));
+    gradient.setColorAt(1, QColor::fromRgb(tone[1]));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 const char *const kTitles[] = {
     "Jazz Night",
@@ -414,7 +433,7 @@ void Seeder::event(int index, const QString &name, Kind kind, bool russian)
     }
 
     if (index % 11 == 0) {
-        const QByteArray png(reinterpret_cast<const char *>(kPixelPng), sizeof(kPixelPng));
+        const QByteArray png = coverPng(index / 11);
         const QVariant mediaId =
             insertId(m_statements.media, {m_organizerId, QStringLiteral("cover.png"),
                                           QStringLiteral("image/png"), png.size(), png, created});

@@ -150,6 +150,12 @@ HttpResponse update(const HttpRequest &request, const EventRef &event, const Dat
                         QStringLiteral("Slot updated"));
 }
 
+HttpResponse slotList(const HttpRequest &, const EventRef &event, const Database &db)
+{
+    return Envelope::ok(db.all(kSelectSlot + QStringLiteral(" WHERE event_id = ? ORDER BY date_start, id"),
+                               {event.eventId}, slotJson));
+}
+
 HttpResponse remove(const HttpRequest &request, const EventRef &event, const Database &db)
 {
     const std::optional<QSqlRecord> row = findSlot(db, event.eventId, request);
@@ -167,29 +173,10 @@ HttpResponse remove(const HttpRequest &request, const EventRef &event, const Dat
 
 void addScheduleRoutes(Router &router, const EventServices &services)
 {
-    const Database &db = services.events.db();
     const QString list = QStringLiteral("/events/{uuid}/schedule");
     const QString one = list + QStringLiteral("/{calendarId}");
-    router.add(
-        QStringLiteral("GET"), list, forEvent(services, [&db](const HttpRequest &, const EventRef &event) {
-            QSqlQuery query = db.run(
-                kSelectSlot + QStringLiteral(" WHERE event_id = ? ORDER BY date_start, id"), {event.eventId});
-            QJsonArray items;
-            while (query.next()) {
-                items.append(slotJson(query.record()));
-            }
-            return Envelope::ok(items);
-        }));
-    router.add(QStringLiteral("POST"), list,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return create(request, event, db);
-               }));
-    router.add(QStringLiteral("PUT"), one,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return update(request, event, db);
-               }));
-    router.add(QStringLiteral("DELETE"), one,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return remove(request, event, db);
-               }));
+    addEventRoute(router, services, QStringLiteral("GET"), list, &slotList);
+    addEventRoute(router, services, QStringLiteral("POST"), list, &create);
+    addEventRoute(router, services, QStringLiteral("PUT"), one, &update);
+    addEventRoute(router, services, QStringLiteral("DELETE"), one, &remove);
 }

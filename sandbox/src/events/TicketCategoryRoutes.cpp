@@ -144,6 +144,12 @@ HttpResponse update(const HttpRequest &request, const EventRef &event, const Dat
                         QStringLiteral("Category updated"));
 }
 
+HttpResponse categories(const HttpRequest &, const EventRef &event, const Database &db)
+{
+    return Envelope::ok(db.all(kSelectCategory + QStringLiteral(" WHERE event_id = ? ORDER BY id"),
+                               {event.eventId}, categoryJson));
+}
+
 HttpResponse remove(const HttpRequest &request, const EventRef &event, const Database &db)
 {
     const std::optional<QSqlRecord> row = findCategory(db, event.eventId, request);
@@ -165,29 +171,10 @@ HttpResponse remove(const HttpRequest &request, const EventRef &event, const Dat
 
 void addTicketCategoryRoutes(Router &router, const EventServices &services)
 {
-    const Database &db = services.events.db();
     const QString list = QStringLiteral("/events/{uuid}/ticket-categories");
     const QString one = list + QStringLiteral("/{categoryId}");
-    router.add(
-        QStringLiteral("GET"), list, forEvent(services, [&db](const HttpRequest &, const EventRef &event) {
-            QSqlQuery query =
-                db.run(kSelectCategory + QStringLiteral(" WHERE event_id = ? ORDER BY id"), {event.eventId});
-            QJsonArray items;
-            while (query.next()) {
-                items.append(categoryJson(query.record()));
-            }
-            return Envelope::ok(items);
-        }));
-    router.add(QStringLiteral("POST"), list,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return create(request, event, db);
-               }));
-    router.add(QStringLiteral("PUT"), one,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return update(request, event, db);
-               }));
-    router.add(QStringLiteral("DELETE"), one,
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return remove(request, event, db);
-               }));
+    addEventRoute(router, services, QStringLiteral("GET"), list, &categories);
+    addEventRoute(router, services, QStringLiteral("POST"), list, &create);
+    addEventRoute(router, services, QStringLiteral("PUT"), one, &update);
+    addEventRoute(router, services, QStringLiteral("DELETE"), one, &remove);
 }

@@ -128,12 +128,19 @@ Item {
             model: events
             visible: count > 0
             boundsBehavior: Flickable.StopAtBounds
+            // Not a footer: a bound footer component cannot be made by the view in this Qt.
+            bottomMargin: events.fetchingMore ? 56 : 0
             ScrollBar.vertical: ScrollBar {}
-            // Ask for the next page while the end is still 0.4 of a screen away.
-            onContentYChanged: {
-                if (contentHeight > 0 && contentY + height >= contentHeight - 0.4 * height)
+
+            // Ask for the next page while the end is still 0.4 of a screen away, also when a
+            // page does not fill the screen.
+            function nearEnd() {
+                if (contentHeight > 0 && contentY - originY + height >= contentHeight - 0.4 * height)
                     events.loadMore()
             }
+            onContentYChanged: nearEnd()
+            onContentHeightChanged: nearEnd()
+            onHeightChanged: nearEnd()
 
             delegate: EventListRow {
                 width: ListView.view.width
@@ -146,14 +153,12 @@ Item {
                 }
             }
 
-            footer: Item {
-                width: ListView.view.width
-                height: events.fetchingMore ? 56 : 0
-
-                Spinner {
-                    anchors.centerIn: parent
-                    visible: events.fetchingMore
-                }
+            Spinner {
+                objectName: "moreSpinner"
+                parent: list.contentItem
+                visible: events.fetchingMore
+                x: (list.width - width) / 2
+                y: list.originY + list.contentHeight + (56 - height) / 2
             }
         }
 

@@ -21,6 +21,7 @@ ListView {
         id: pill
 
         required property var modelData
+        required property int index
         readonly property bool current: modelData.id === root.selectedId
         readonly property string caption: modelData.count === undefined || modelData.count === null
                                           ? modelData.label : modelData.label + " " + modelData.count
@@ -33,6 +34,8 @@ ListView {
         Accessible.checkable: true
         Accessible.checked: current
         onClicked: root.selected(pill.modelData.id)
+        // A pill reached with Tab scrolls into view.
+        onActiveFocusChanged: if (activeFocus) root.positionViewAtIndex(index, ListView.Contain)
 
         Rectangle {
             anchors.fill: parent
