@@ -56,4 +56,14 @@ QFuture<void> SecureStorage::clear()
         .unwrap();
 }
 
+QFuture<std::optional<QString>> SecureStorage::getSecret(const QString &key)
+{
+    return m_backend->read(entryName(key));
+}
+
+QFuture<void> SecureStorage::setSecret(const QString &key, const QString &value)
+{
+    return m_backend->write(entryName(key), value);
+}
+
 } // namespace tivora

@@ -26,7 +26,12 @@ public:
     QFuture<std::optional<QString>> getAccessToken();
     QFuture<void> setAccessToken(const QString &token, qint64 expiresAtMs);
     QFuture<std::optional<qint64>> getExpiresAt();
+    // Removes the session's entries only; other secrets outlive a sign-out.
     QFuture<void> clear();
+
+    // Other secrets of this installation, by key (stored under entryName(key)).
+    QFuture<std::optional<QString>> getSecret(const QString &key);
+    QFuture<void> setSecret(const QString &key, const QString &value);
 
 private:
     std::unique_ptr<CredentialBackend> m_backend;

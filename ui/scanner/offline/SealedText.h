@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace tivora {
+
+// Values sealed with the installation's key (XSalsa20-Poly1305) before they reach the
+// disk. A sealed value is stored as a JSON string with a marker, so plain values written
+// before sealing existed, or without a key, still read as they are.
+class SealedText {
+public:
+    static constexpr int KeyBytes = 32;
+
+    // An empty key seals nothing: the JSON text is stored as it is.
+    explicit SealedText(QByteArray key = {});
+
+    bool sealing() const { return !m_key.isEmpty(); }
+    static QByteArray newKey();
+
+    QString seal(const QByteArray &jsonText) const;
+    // The JSON text, or nullopt when sealed with another key or damaged.
+    std::optional<QByteArray> open(const QString &stored) const;
+
+private:
+    QByteArray m_key;
+};
+
+} // namespace tivora
