@@ -16,6 +16,8 @@
 #include "events/TicketCategoryRoutes.h"
 #include "lookups/LookupRoutes.h"
 #include "preferences/PreferencesRoutes.h"
+#include "scanner/ScannerDemoData.h"
+#include "scanner/ScannerRoutes.h"
 #include "translations/TranslationRoutes.h"
 
 #include <QTimer>
@@ -43,9 +45,11 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addTicketCategoryRoutes(m_api, events);
     addCustomFieldRoutes(m_api, events);
     addParticipantRoutes(m_api, events);
+    addScannerRoutes(m_api, events);
     addTestApiRoutes(m_api, m_tokens);
     addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
     addTranslationControlRoutes(m_control, m_translations);
+    addScannerControlRoutes(m_control, m_accounts, m_events);
     addDesktopAuthRoutes(m_pages);
     addMediaPages(m_pages, events);
 }
@@ -57,6 +61,7 @@ bool Sandbox::start(QString *error)
     }
     try {
         seedDemoData({m_accounts, m_preferences, m_translations, m_events});
+        seedScannerDemoData(m_accounts, m_db);
     } catch (const DbError &e) {
         *error = QString::fromUtf8(e.what());
         return false;

@@ -141,6 +141,67 @@ const QStringList &schema()
                        " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
                        " media_id INTEGER NOT NULL REFERENCES media_files(id),"
                        " sort_order INTEGER NOT NULL DEFAULT 0)"),
+        // Status ids: 1 pending, 2 paid, 4 refunded, 7 cancelled by the service.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS orders ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " signature TEXT NOT NULL UNIQUE,"
+                       " number INTEGER NOT NULL,"
+                       " status_id INTEGER NOT NULL,"
+                       " is_refunded INTEGER NOT NULL DEFAULT 0,"
+                       " buyer_name TEXT,"
+                       " buyer_email TEXT,"
+                       " buyer_phone TEXT,"
+                       " created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS orders_event ON orders (event_id)"),
+        // A ticket without an order is an invitation.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tickets ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " calendar_id INTEGER REFERENCES event_schedule(id) ON DELETE SET NULL,"
+                       " order_id INTEGER REFERENCES orders(id) ON DELETE SET NULL,"
+                       " category_name TEXT,"
+                       " price REAL,"
+                       " currency_code TEXT,"
+                       " code TEXT NOT NULL,"
+                       " UNIQUE (event_id, code))"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS tickets_code ON tickets (code)"),
+        // Covers the check-in figures, so counting a big event reads no ticket rows.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS tickets_event ON tickets (event_id, order_id, calendar_id)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS tickets_order ON tickets (order_id)"),
+        // A revert keeps the row, so the ticket's earlier check-ins stay visible.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS checkins ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " ticket_id INTEGER NOT NULL REFERENCES tickets(id) ON DELETE CASCADE,"
+                       " checked_in_at TEXT NOT NULL,"
+                       " source TEXT NOT NULL," // scan, sync or demo
+                       " reverted_at TEXT)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS checkins_ticket ON checkins (ticket_id)"),
+        // At most one check-in in force per ticket, whatever the requests race to do.
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS checkins_active ON checkins (ticket_id)"
+                       " WHERE reverted_at IS NULL"),
+        // Every scan attempt, failures included, for the scan history.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ticket_scans ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " organizer_id INTEGER NOT NULL REFERENCES organizers(id) ON DELETE CASCADE,"
+                       " event_id INTEGER REFERENCES events(id) ON DELETE SET NULL," // the ticket's event
+                       " selected_event_id INTEGER REFERENCES events(id) ON DELETE SET NULL,"
+                       " ticket_id INTEGER REFERENCES tickets(id) ON DELETE SET NULL,"
+                       " code TEXT NOT NULL,"
+                       " result TEXT NOT NULL,"
+                       " source TEXT NOT NULL," // scan or sync
+                       " scanned_at TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS ticket_scans_organizer ON ticket_scans (organizer_id, scanned_at)"),
+        // Verdicts of uploaded offline check-ins, so a resent entry is answered, not applied again.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS checkin_sync_nonces ("
+                       " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"
+                       " client_nonce TEXT NOT NULL,"
+                       " ticket_code TEXT NOT NULL,"
+                       " result TEXT NOT NULL,"
+                       " created_at TEXT NOT NULL,"
+                       " PRIMARY KEY (event_id, client_nonce))"),
     };
     return statements;
 }
