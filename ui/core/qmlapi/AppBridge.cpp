@@ -66,7 +66,7 @@ QVariantList AppBridge::tabs()
     };
     return {tab("/", "home", "tabs.overview", "Core/TabPlaceholder.qml"),
             tab("/events", "calendar", "tabs.events", "Events/EventsScreen.qml"),
-            tab("/scanner", "maximize", "tabs.scanner", "Core/TabPlaceholder.qml"),
+            tab("/scanner", "maximize", "tabs.scanner", "Scanner/ScannerScreen.qml"),
             tab("/analytics", "pie-chart", "tabs.analytics", "Core/TabPlaceholder.qml"),
             tab("/more", "menu", "tabs.more", "Core/MoreScreen.qml")};
 }

@@ -99,6 +99,11 @@ QString Router::currentPath() const
     return m_stack.constLast().match.path;
 }
 
+QVariantMap Router::currentParams() const
+{
+    return m_stack.constLast().match.params;
+}
+
 RouteArea Router::currentArea() const
 {
     return m_stack.constLast().match.route.area;

@@ -15,6 +15,8 @@ class Router : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QString currentPath READ currentPath NOTIFY currentChanged)
     Q_PROPERTY(int depth READ depth NOTIFY currentChanged)
+    // The current route's parameters: path segments and query values.
+    Q_PROPERTY(QVariantMap currentParams READ currentParams NOTIFY currentChanged)
 
 public:
     enum Role { PathRole = Qt::UserRole + 1, ScreenRole, ParamsRole, AreaRole };
@@ -26,6 +28,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     QString currentPath() const;
+    QVariantMap currentParams() const;
     int depth() const { return static_cast<int>(m_stack.size()); }
     RouteArea currentArea() const;
 

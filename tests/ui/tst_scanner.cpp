@@ -1,0 +1,290 @@
+#include "ScanChecker.h"
+#include "ScannerServices.h"
+#include "device/FeedbackSounds.h"
+#include "device/NetworkStatus.h"
+#include "i18n/LocaleService.h"
+#include "offline/OfflineStore.h"
+#include "session/AuthStore.h"
+#include "shell/Router.h"
+#include "support/Await.h"
+#include "support/ClientWindow.h"
+
+#include <QQuickStyle>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
+
+using namespace tivora;
+
+// The scanner tab against the sandbox's demo tickets, driven through the window.
+class TestScanner : public test::ClientWindowTest {
+    Q_OBJECT
+
+    QString jazz; // "Jazz Night 2026", the event of the demo codes
+
+    ScannerServices *services() const { return ScannerServices::of(context.get()); }
+
+    void openScanner(const QString &path = QStringLiteral("/scanner"))
+    {
+        signInAs("demo@tivora.app");
+        context->router()->push(path);
+        QTRY_VERIFY(find("scannerScreen"));
+    }
+
+    void chooseJazz()
+    {
+        press("eventSelectorCard");
+        QTRY_VERIFY(find("scannerEventList"));
+        QQuickItem *list = find("scannerEventList");
+        const QVariantList events = list->property("model").toList();
+        for (int row = 0; row < events.size(); ++row) {
+            if (events[row].toMap().value("name").toString() != u"Jazz Night 2026")
+                continue;
+            jazz = events[row].toMap().value("uuid").toString();
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+            QVERIFY(item);
+            QMetaObject::invokeMethod(item, "clicked");
+        }
+        QTRY_COMPARE(textOf("selectedEventName"), QStringLiteral("Jazz Night 2026"));
+        QTRY_VERIFY(!find("scannerEventList"));
+    }
+
+    void typeCode(const QString &code)
+    {
+        press("mode-manual");
+        QTRY_VERIFY(find("manualCodeInput"));
+        type("manualCodeInput", code);
+        press("manualSubmit");
+    }
+
+    QString textOf(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
+    QString resultTitle() const { return find("resultTitle") ? textOf("resultTitle") : QString(); }
+
+    void closeSheet()
+    {
+        press("resultMainButton");
+        QTRY_VERIFY(!find("scanResultSheet"));
+    }
+
+    int scanRequests() { return int(sandbox.requests("/tickets/scan").size()); }
+
+    // Keys into the window, `delayMs` apart, then Enter. (QTest's own delay argument does
+    // nothing for a window.)
+    void keys(const QString &text, int delayMs)
+    {
+        for (const QChar c : text) {
+            QTest::qWait(delayMs);
+            QTest::keyClick(window, c.toLatin1());
+        }
+        QTest::qWait(delayMs);
+        QTest::keyClick(window, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle("Basic");
+        QVERIFY(startSandbox());
+    }
+
+    void init()
+    {
+        sandbox.clearFaults();
+        sandbox.clearRequests();
+        launch();
+        resize(1280, 840);
+    }
+
+    void cleanup()
+    {
+        if (ScannerServices *scanner = services())
+            scanner->network()->force(std::nullopt);
+        test::await(context->session()->clear());
+        test::await(context->i18n()->changeLocale("en"));
+        quit();
+    }
+
+    void manualCodesAndResults()
+    {
+        openScanner();
+        snapshot("scanner-camera-en");
+        chooseJazz();
+        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("Offline not ready"));
+
+        // One character: the message, nothing sent.
+        typeCode(" A ");
+        QCOMPARE(errorOf("manualCodeInput"), QStringLiteral("At least 2 characters"));
+        QCOMPARE(scanRequests(), 0);
+
+        // Blanks around a code are not sent.
+        typeCode("  TV-DEMO-0001  ");
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        QCOMPARE(sandbox.requests("/tickets/scan").last()["body"]["qrcode"].toString(),
+                 QStringLiteral("TV-DEMO-0001"));
+        QCOMPARE(services()->sounds()->lastPlayed(), QStringLiteral("success"));
+        snapshot("scanner-result-success-en");
+        closeSheet();
+        QCOMPARE(textOf("manualCodeInput"), QString());
+
+        typeCode("TV-DEMO-0001");
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Already used"));
+        QCOMPARE(services()->sounds()->lastPlayed(), QStringLiteral("warning"));
+        snapshot("scanner-result-already-en");
+        closeSheet();
+
+        typeCode("TV-OTHR-0001");
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket for another event"));
+        snapshot("scanner-result-wrong-en");
+        // "Scan next" goes back to the camera.
+        closeSheet();
+        QTRY_VERIFY(find("cameraView"));
+
+        typeCode("TV-RFND-0001");
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket invalid"));
+        QCOMPARE(services()->sounds()->lastPlayed(), QStringLiteral("error"));
+        snapshot("scanner-result-refunded-en");
+        closeSheet();
+
+        typeCode("NOT-A-TICKET");
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket not found"));
+        snapshot("scanner-result-notfound-en");
+        closeSheet();
+
+        press("mode-history");
+        QTRY_VERIFY(find("scanHistory"));
+        QTRY_VERIFY(find("scanHistory") && find("scanHistory")->property("count").toInt() >= 5);
+        snapshot("scanner-history-en");
+    }
+
+    void cameraCodesAreNotCheckedTwice()
+    {
+        openScanner();
+        chooseJazz();
+        ScanChecker checker;
+        checker.setEventUuid(jazz);
+
+        // A second code while the first is checked is dropped.
+        QVERIFY(checker.decoded("TV-DEMO-0002"));
+        QVERIFY(!checker.decoded("TV-DEMO-0003"));
+        QTRY_VERIFY(checker.hasResult());
+        QVERIFY(!checker.decoded("TV-DEMO-0003"));
+        // Closing forgets the last code: the same ticket is checked again at once.
+        checker.closeResult();
+        QVERIFY(checker.decoded("TV-DEMO-0002"));
+        QTRY_VERIFY(checker.hasResult());
+        QCOMPARE(checker.result().value("result").toString(), QStringLiteral("already_checked_in"));
+        checker.closeResult();
+
+        // Without a sheet (the request failed), a repeat within 1.5 s is ignored.
+        sandbox.addFault({{"path", "/tickets/scan"}, {"kind", "status"}, {"status", 500}, {"count", -1}});
+        QVERIFY(checker.decoded("TV-SLOT-0002"));
+        QTRY_VERIFY(!checker.busy());
+        QVERIFY(toastTitles().contains("Couldn't verify ticket"));
+        QVERIFY(!checker.decoded("TV-SLOT-0002"));
+        QTest::qWait(ScanChecker::SameCodeWindowMs);
+        QVERIFY(checker.decoded("TV-SLOT-0002"));
+        QTRY_VERIFY(!checker.busy());
+    }
+
+    void handHeldScanners()
+    {
+        openScanner();
+        chooseJazz();
+        window->requestActivate();
+        // A burst ending in Enter, faster than anyone types.
+        keys("TV-GUES-0001", 5);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        closeSheet();
+
+        // Someone typing slowly is not a scanner.
+        const int before = scanRequests();
+        keys("TV-DEMO-0003", 150);
+        QTest::qWait(300);
+        QCOMPARE(scanRequests(), before);
+        QVERIFY2(!find("scanResultSheet"), qPrintable(resultTitle()));
+    }
+
+    void offlineWithoutManifest()
+    {
+        openScanner();
+        chooseJazz();
+        services()->network()->force(false);
+        QTRY_COMPARE(textOf("connectionMark"), QStringLiteral("Offline"));
+        const int before = scanRequests();
+        typeCode("TV-DEMO-0003");
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket not found"));
+        QCOMPARE(scanRequests(), before);
+    }
+
+    void routeEvent()
+    {
+        openScanner();
+        chooseJazz();
+        const QString uuid = jazz;
+        press("clearEventButton");
+        QTRY_COMPARE(textOf("selectedEventName"), QStringLiteral("Pick an event"));
+        context->router()->push("/events");
+        context->router()->push("/scanner?eventUuid=" + uuid);
+        QTRY_COMPARE(textOf("selectedEventName"), QStringLiteral("Jazz Night 2026"));
+        QTRY_VERIFY(!context->router()->currentParams().contains("eventUuid"));
+
+        press("clearEventButton");
+        context->router()->push("/scanner?eventUuid=not-an-event");
+        QTRY_VERIFY(!context->router()->currentParams().contains("eventUuid"));
+        QCOMPARE(textOf("selectedEventName"), QStringLiteral("Pick an event"));
+    }
+
+    void offlineStartWithDownloadedTickets()
+    {
+        openScanner();
+        chooseJazz();
+        press("offlineAction");
+        QTRY_VERIFY(toastTitles().contains("Tickets downloaded"));
+        QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
+        snapshot("scanner-offline-ready-en");
+        quit();
+
+        // The next start has no network: the events list cannot load.
+        sandbox.addFault({{"path", "/scanner/events"}, {"kind", "drop"}, {"count", -1}});
+        launch({}, [](AppContext *started) { ScannerServices::of(started)->network()->force(false); });
+        resize(1280, 840);
+        QTRY_VERIFY(find("tabsScreen"));
+        context->router()->push("/scanner");
+        QTRY_VERIFY(find("scannerScreen"));
+        // The last chosen event comes back from the stored tickets.
+        QTRY_COMPARE(textOf("selectedEventName"), QStringLiteral("Jazz Night 2026"));
+        typeCode("TV-SLOT-0002");
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        closeSheet();
+        QTRY_VERIFY(textOf("offlineTitle").contains("pending"));
+        snapshot("scanner-offline-pending-en");
+    }
+
+    void russian()
+    {
+        openScanner();
+        test::await(context->i18n()->changeLocale("ru"));
+        chooseJazz();
+        snapshot("scanner-camera-ru");
+        typeCode("TV-DEMO-0003");
+        QTRY_VERIFY(!resultTitle().isEmpty());
+        snapshot("scanner-result-ru");
+        closeSheet();
+        press("mode-manual");
+        snapshot("scanner-manual-ru");
+    }
+};
+
+QTEST_MAIN(TestScanner)
+#include "tst_scanner.moc"

@@ -1,0 +1,229 @@
+#include "OfflineStatusModel.h"
+
+#include "AppContext.h"
+#include "ScannerServices.h"
+#include "device/NetworkStatus.h"
+#include "i18n/Formatters.h"
+#include "i18n/LocaleService.h"
+#include "offline/OfflineQueries.h"
+#include "query/QueryClient.h"
+#include "query/QueryObserver.h"
+#include "shell/Toasts.h"
+#include "util/Futures.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace tivora {
+
+OfflineStatusModel::OfflineStatusModel(QObject *parent)
+    : QObject(parent)
+    , m_context(AppContext::instance())
+    , m_services(ScannerServices::of(m_context))
+{
+    if (!m_context || !m_services)
+        return;
+    connect(m_context, &AppContext::languageChanged, this, &OfflineStatusModel::changed);
+    connect(m_services->network(), &NetworkStatus::changed, this, [this] {
+        // Going offline re-arms the automatic upload for the next return online.
+        if (!online())
+            m_autoUploadDone = false;
+        emit changed();
+        maybeUploadByItself();
+    });
+    follow();
+}
+
+OfflineStatusModel::~OfflineStatusModel()
+{
+    delete m_manifest;
+    delete m_pending;
+}
+
+void OfflineStatusModel::setEventUuid(const QString &uuid)
+{
+    if (uuid == m_eventUuid)
+        return;
+    m_eventUuid = uuid;
+    m_autoUploadDone = false;
+    emit eventUuidChanged();
+    follow();
+}
+
+void OfflineStatusModel::follow()
+{
+    if (!m_context || !m_services)
+        return;
+    const OfflineQueries queries(m_context->core()->api(), m_services->offline());
+    if (!m_manifest) {
+        m_manifest = m_context->core()->queries()->watch(queries.offlineManifest(m_eventUuid), this);
+        m_pending = m_context->core()->queries()->watch(queries.offlinePending(m_eventUuid), this);
+        connect(m_manifest, &QueryObserver::changed, this, &OfflineStatusModel::changed);
+        connect(m_pending, &QueryObserver::changed, this, [this] {
+            emit changed();
+            maybeUploadByItself();
+        });
+    } else {
+        m_manifest->setOptions(queries.offlineManifest(m_eventUuid));
+        m_pending->setOptions(queries.offlinePending(m_eventUuid));
+    }
+    emit changed();
+}
+
+QString OfflineStatusModel::t(const QString &key, const QVariantMap &values) const
+{
+    return m_context ? m_context->t(key, values) : key;
+}
+
+bool OfflineStatusModel::online() const
+{
+    return !m_services || m_services->network()->isOnline();
+}
+
+bool OfflineStatusModel::hasManifest() const
+{
+    return m_manifest && m_manifest->data().isObject();
+}
+
+int OfflineStatusModel::ticketCount() const
+{
+    return hasManifest()
+               ? int(m_manifest->data().toObject().value(QStringLiteral("tickets")).toArray().size())
+               : 0;
+}
+
+int OfflineStatusModel::pendingCount() const
+{
+    return m_pending ? int(m_pending->data().toArray().size()) : 0;
+}
+
+QString OfflineStatusModel::title() const
+{
+    if (!hasManifest())
+        return t(QStringLiteral("scanner.offline.notReadyTitle"));
+    if (pendingCount() > 0)
+        return t(QStringLiteral("scanner.offline.pendingTitle"), {{QStringLiteral("count"), pendingCount()}});
+    return t(QStringLiteral("scanner.offline.readyTitle"), {{QStringLiteral("count"), ticketCount()}});
+}
+
+QString OfflineStatusModel::hint() const
+{
+    if (!hasManifest())
+        return t(QStringLiteral("scanner.offline.notReadyHint"));
+    if (pendingCount() > 0)
+        return t(online() ? QStringLiteral("scanner.offline.pendingHintOnline")
+                          : QStringLiteral("scanner.offline.pendingHintOffline"));
+    const QString syncedAt = m_manifest->data().toObject().value(QStringLiteral("synced_at")).toString();
+    if (!syncedAt.isEmpty()) {
+        const QString language =
+            m_context->i18n()->language().startsWith(u"ru") ? QStringLiteral("ru") : QStringLiteral("en");
+        return t(QStringLiteral("scanner.offline.syncedAt"),
+                 {{QStringLiteral("time"), formatRelativeTime(syncedAt, language)}});
+    }
+    return t(QStringLiteral("scanner.offline.readyHint"));
+}
+
+QString OfflineStatusModel::actionLabel() const
+{
+    if (pendingCount() > 0)
+        return t(QStringLiteral("scanner.offline.actionSync"));
+    return t(hasManifest() ? QStringLiteral("scanner.offline.actionRefresh")
+                           : QStringLiteral("scanner.offline.actionDownload"));
+}
+
+bool OfflineStatusModel::actionEnabled() const
+{
+    return !working() && (online() || pendingCount() > 0);
+}
+
+void OfflineStatusModel::runAction()
+{
+    if (!actionEnabled())
+        return;
+    if (pendingCount() > 0)
+        upload();
+    else
+        download();
+}
+
+bool OfflineStatusModel::noConnection()
+{
+    if (online())
+        return false;
+    m_context->toasts()->info(t(QStringLiteral("scanner.offline.toast.noConnectionTitle")),
+                              t(QStringLiteral("scanner.offline.toast.noConnectionBody")));
+    return true;
+}
+
+void OfflineStatusModel::download()
+{
+    if (!m_context || m_eventUuid.isEmpty() || m_downloading || noConnection())
+        return;
+    m_downloading = true;
+    emit changed();
+    const OfflineQueries queries(m_context->core()->api(), m_services->offline());
+    thenAlive(m_context->core()->queries()->mutate(queries.downloadManifest(m_eventUuid)), this,
+              [this](const ApiResult &answer) {
+                  m_downloading = false;
+                  emit changed();
+                  if (answer.ok()) {
+                      const int count =
+                          int(answer.value.toObject().value(QStringLiteral("tickets")).toArray().size());
+                      m_context->toasts()->success(t(QStringLiteral("scanner.offline.toast.downloadedTitle")),
+                                                   t(QStringLiteral("scanner.offline.toast.downloadedBody"),
+                                                     {{QStringLiteral("count"), count}}));
+                  } else if (!answer.error->canceled) {
+                      m_context->toasts()->error(
+                          t(QStringLiteral("scanner.offline.toast.downloadFailedTitle")),
+                          t(QStringLiteral("scanner.offline.toast.downloadFailedBody")));
+                  }
+              });
+}
+
+void OfflineStatusModel::upload()
+{
+    if (!m_context || m_eventUuid.isEmpty() || m_uploading || noConnection())
+        return;
+    m_uploading = true;
+    emit changed();
+    const OfflineQueries queries(m_context->core()->api(), m_services->offline());
+    thenAlive(
+        m_context->core()->queries()->mutate(queries.flushQueue(m_eventUuid)), this,
+        [this](const ApiResult &answer) {
+            m_uploading = false;
+            emit changed();
+            if (!answer.ok()) {
+                if (!answer.error->canceled)
+                    m_context->toasts()->error(t(QStringLiteral("scanner.offline.toast.syncFailedTitle")),
+                                               t(QStringLiteral("scanner.offline.toast.syncFailedBody")));
+                return;
+            }
+            const QJsonObject outcome = answer.value.toObject();
+            if (outcome.value(QStringLiteral("sent")).toInt() == 0) {
+                m_context->toasts()->info(t(QStringLiteral("scanner.offline.toast.queueEmptyTitle")));
+                return;
+            }
+            const QJsonObject summary = outcome.value(QStringLiteral("summary")).toObject();
+            const int applied = summary.value(QStringLiteral("applied")).toInt();
+            const int conflicts = summary.value(QStringLiteral("conflicts")).toInt();
+            const QString title = t(QStringLiteral("scanner.offline.toast.syncedTitle"));
+            if (conflicts > 0)
+                m_context->toasts()->info(
+                    title,
+                    t(QStringLiteral("scanner.offline.toast.syncedBodyWithConflicts"),
+                      {{QStringLiteral("applied"), applied}, {QStringLiteral("conflicts"), conflicts}}));
+            else
+                m_context->toasts()->success(title, t(QStringLiteral("scanner.offline.toast.syncedBody"),
+                                                      {{QStringLiteral("count"), applied}}));
+        });
+}
+
+void OfflineStatusModel::maybeUploadByItself()
+{
+    if (m_eventUuid.isEmpty() || !online() || m_uploading || m_autoUploadDone || pendingCount() == 0)
+        return;
+    m_autoUploadDone = true;
+    upload();
+}
+
+} // namespace tivora

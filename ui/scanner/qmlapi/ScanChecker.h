@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqml.h>
+
+namespace tivora {
+
+class AppContext;
+class ScannerServices;
+
+// Checks ticket codes from the camera, a hand-held scanner or the keyboard: the offline
+// validator first when an event is chosen, then the service when online. Holds the
+// current result (the sheet shows it) and the undo of a check-in.
+class ScanChecker : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString eventUuid READ eventUuid WRITE setEventUuid NOTIFY eventUuidChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool checking READ checking NOTIFY changed)
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
+    Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY changed)
+
+public:
+    static constexpr int SameCodeWindowMs = 1500;
+
+    explicit ScanChecker(QObject *parent = nullptr);
+
+    QString eventUuid() const { return m_eventUuid; }
+    void setEventUuid(const QString &uuid);
+    bool busy() const { return m_checking || hasResult(); }
+    bool checking() const { return m_checking; }
+    bool hasResult() const { return !m_result.isEmpty(); }
+    // Everything the result sheet shows: tone, icon, title, subtitle, advice, rows
+    // [{label, value}], success, undoVisible, reverting.
+    QVariantMap sheet() const;
+    QJsonObject result() const { return m_result; }
+
+    // A typed or scanned code; checkFinished() follows once the check has ended.
+    Q_INVOKABLE void check(const QString &code);
+    // A code from the camera: dropped while busy, when empty, or when it repeats the last
+    // one within 1.5 s. True when it was checked.
+    Q_INVOKABLE bool decoded(const QString &code);
+    // Closing the sheet also forgets the last decoded code, so the same ticket can be checked again.
+    Q_INVOKABLE void closeResult();
+    Q_INVOKABLE void undo();
+    // The manual form's message for a code, or "" when it may be checked.
+    Q_INVOKABLE QString manualError(const QString &code) const;
+
+signals:
+    void eventUuidChanged();
+    void changed();
+    void checkFinished();
+
+private:
+    void askService(const QString &code);
+    void show(const QJsonObject &result, const QString &queuedNonce = {});
+    void finish();
+    void reverted();
+    void revertFailed();
+    QString t(const QString &key, const QVariantMap &values = {}) const;
+
+    AppContext *m_context;
+    ScannerServices *m_services = nullptr;
+    QString m_eventUuid;
+    bool m_checking = false;
+    bool m_reverting = false;
+    QJsonObject m_result;
+    QString m_resultEvent; // the event the result was checked for
+    QString m_queuedNonce; // the pending entry made for the result, if any
+    QString m_lastCode;
+    QElapsedTimer m_lastCodeTime;
+};
+
+} // namespace tivora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+namespace tivora {
+
+class AppContext;
+class FeedbackSounds;
+class NetworkStatus;
+class OfflineStore;
+
+// What the scanner keeps for the whole run: the offline store, the network state and the
+// sounds. Made on first use, owned by the application's context.
+class ScannerServices : public QObject {
+    Q_OBJECT
+public:
+    static ScannerServices *of(AppContext *context);
+
+    OfflineStore *offline() const { return m_offline; }
+    NetworkStatus *network() const { return m_network; }
+    FeedbackSounds *sounds() const { return m_sounds; }
+
+private:
+    explicit ScannerServices(AppContext *context);
+
+    OfflineStore *m_offline;
+    NetworkStatus *m_network;
+    FeedbackSounds *m_sounds;
+};
+
+} // namespace tivora
