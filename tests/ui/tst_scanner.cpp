@@ -1,5 +1,6 @@
 #include "ScanChecker.h"
 #include "ScannerServices.h"
+#include "camera/QrCodes.h"
 #include "device/FeedbackSounds.h"
 #include "device/NetworkStatus.h"
 #include "i18n/LocaleService.h"
@@ -9,7 +10,10 @@
 #include "support/Await.h"
 #include "support/ClientWindow.h"
 
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QQuickStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -108,6 +112,7 @@ private slots:
 
     void cleanup()
     {
+        qunsetenv("TIVORA_CAMERA_SOURCE");
         if (ScannerServices *scanner = services())
             scanner->network()->force(std::nullopt);
         test::await(context->session()->clear());
@@ -165,6 +170,34 @@ private slots:
         QTRY_VERIFY(find("scanHistory"));
         QTRY_VERIFY(find("scanHistory") && find("scanHistory")->property("count").toInt() >= 5);
         snapshot("scanner-history-en");
+    }
+
+    void cameraReadsQrCodes()
+    {
+        // The camera is fed from a folder of pictures, as on a machine without one.
+        QTemporaryDir frames;
+        QVERIFY(qr::encode("TV-RFND-0004", 480).save(frames.filePath("ticket.png")));
+        qputenv("TIVORA_CAMERA_SOURCE", frames.path().toLocal8Bit());
+        openScanner();
+        window->requestActivate();
+        chooseJazz();
+        QTRY_COMPARE_WITH_TIMEOUT(resultTitle(), QStringLiteral("Ticket invalid"), 10000);
+        snapshot("scanner-camera-result-en");
+        QCOMPARE(sandbox.requests("/tickets/scan").last()["body"]["qrcode"].toString(),
+                 QStringLiteral("TV-RFND-0004"));
+        // While the sheet is open the same ticket in view is not checked again.
+        const int checks = scanRequests();
+        QTest::qWait(1200);
+        QCOMPARE(scanRequests(), checks);
+    }
+
+    void noCameraShowsTheCard()
+    {
+        openScanner();
+        if (!QMediaDevices::videoInputs().isEmpty())
+            QSKIP("this machine has a camera");
+        QTRY_VERIFY(find("cameraPermissionCard"));
+        snapshot("scanner-no-camera-en");
     }
 
     void cameraCodesAreNotCheckedTwice()

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtMultimedia
 import Tivora.Core
 import Tivora.Components
 import Tivora.Scanner
@@ -14,6 +15,8 @@ Rectangle {
     color: "#0a0a0a"
 
     property string mode: "camera"
+    // Shown, and its window has the focus: only then does the camera run.
+    readonly property bool active: visible && Window.active
 
     ScannerEventChoice {
         id: choice
@@ -37,6 +40,14 @@ Rectangle {
 
     SoundSwitch {
         id: sound
+    }
+
+    CameraScanner {
+        id: camera
+
+        videoSink: video.videoSink
+        active: screen.active && screen.mode === "camera" && !checker.busy
+        onDecoded: code => checker.decoded(code)
     }
 
     Flickable {
@@ -116,8 +127,31 @@ Rectangle {
                 ScannerFrame {
                     objectName: "cameraView"
                     anchors.horizontalCenter: parent.horizontalCenter
+                    visible: camera.granted || camera.probing
                     side: Math.max(220, Math.min(screen.width - 64, 420))
                     busy: checker.busy
+
+                    VideoOutput {
+                        id: video
+
+                        anchors.fill: parent
+                        visible: screen.active
+                        fillMode: VideoOutput.PreserveAspectCrop
+                    }
+
+                    Spinner {
+                        anchors.centerIn: parent
+                        width: 32
+                        height: 32
+                        color: Theme.onDark
+                        visible: camera.probing
+                    }
+                }
+
+                CameraPermissionCard {
+                    width: parent.width
+                    visible: !camera.granted && !camera.probing
+                    onContinueClicked: camera.probe()
                 }
 
                 TextLabel {
