@@ -1,0 +1,185 @@
+// Offline check-in and QR decoding at door speed: prints figures, asserts nothing.
+//
+//   bench_scanner [tickets] [pending]   (defaults 100000 and 10000)
+#include "camera/QrCodes.h"
+#include "offline/OfflineStore.h"
+#include "storage/CredentialBackend.h"
+#include "storage/KeyValueStore.h"
+#include "storage/Mmkv.h"
+#include "storage/SecureStorage.h"
+#include "support/Await.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
+#include <algorithm>
+#include <cstdio>
+
+using namespace tivora;
+using tivora::test::await;
+
+namespace {
+
+QString code(int n)
+{
+    return QStringLiteral("TV-%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+QJsonObject manifest(int tickets)
+{
+    QJsonArray list;
+    for (int n = 0; n < tickets; ++n) {
+        list.append(QJsonObject{
+            {"id", n + 1},
+            {"code", code(n)},
+            {"category_name", "Standard"},
+            {"price", 25},
+            {"currency_code", "EUR"},
+            {"order",
+             QJsonObject{{"is_refunded", false},
+                         {"status_id", 2},
+                         {"signature", QStringLiteral("sig-%1").arg(n)},
+                         {"number", 100000 + n},
+                         {"buyer", QJsonObject{{"name", "Ana Petrović"}, {"email", "ana@example.com"}}}}},
+            {"checkin", QJsonValue::Null},
+            {"calendar", QJsonObject{{"id", 1}, {"date_start", "2026-12-20T19:00:00Z"}}}});
+    }
+    return {{"event", QJsonObject{{"uuid", "bench"}, {"name", "Bench"}}},
+            {"synced_at", "2026-12-15T12:00:00Z"},
+            {"stats", QJsonObject{{"entered_count", 0}, {"tickets_total", tickets}, {"percent", 0}}},
+            {"tickets", list}};
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+// The machine's credential store, shared by both starts.
+class SharedKeys final : public CredentialBackend {
+public:
+    explicit SharedKeys(MemoryCredentialBackend *keys)
+        : m_keys(keys)
+    {}
+    QFuture<std::optional<QString>> read(const QString &name) override { return m_keys->read(name); }
+    QFuture<void> write(const QString &name, const QString &value) override
+    {
+        return m_keys->write(name, value);
+    }
+    QFuture<void> remove(const QString &name) override { return m_keys->remove(name); }
+
+private:
+    MemoryCredentialBackend *m_keys;
+};
+
+struct Installation {
+    KeyValueStore kv;
+    Mmkv mmkv;
+    SecureStorage secrets;
+    OfflineStore store;
+
+    Installation(const QString &folder, MemoryCredentialBackend *keys)
+        : kv(folder + QStringLiteral("/store.sqlite"))
+        , mmkv(&kv)
+        , secrets(std::make_unique<SharedKeys>(keys))
+        , store(&mmkv, &secrets)
+    {
+        await(store.ready());
+    }
+};
+
+void offlineChecks(int tickets, int pending)
+{
+    QTemporaryDir dir;
+    // One credential store for both "runs", as on a machine.
+    MemoryCredentialBackend keys;
+    {
+        auto first = std::make_unique<Installation>(dir.path(), &keys);
+        QElapsedTimer timer;
+        timer.start();
+        await(first->store.saveManifest("bench", manifest(tickets)));
+        std::printf("manifest of %d tickets stored (sealed: %s) in %lld ms\n", tickets,
+                    first->store.sealing() ? "yes" : "no", timer.elapsed());
+        QJsonArray queue;
+        for (int n = 0; n < pending; ++n)
+            queue.append(QJsonObject{{"client_nonce", offline::newClientNonce()},
+                                     {"event_uuid", "bench"},
+                                     {"ticket_id", n + 1},
+                                     {"ticket_code", code(n)},
+                                     {"scanned_at", "2026-12-15T18:00:00.000Z"},
+                                     {"local_result", "success"}});
+        await(first->store.savePending("bench", queue));
+    }
+
+    // A new start: selecting the event reads, opens and indexes everything before the first answer.
+    Installation second(dir.path(), &keys);
+    QElapsedTimer timer;
+    timer.start();
+    const offline::Verdict first = await(second.store.handleOfflineScan("bench", code(pending)));
+    std::printf("first answer after selecting the event: %lld ms (%s)\n", timer.elapsed(),
+                qPrintable(first.result.value("result").toString()));
+
+    std::vector<double> times;
+    const int checks = 2000;
+    for (int n = 0; n < checks; ++n) {
+        const QString scanned =
+            code(pending + 1 + QRandomGenerator::global()->bounded(tickets - pending - 1));
+        QElapsedTimer one;
+        one.start();
+        await(second.store.handleOfflineScan("bench", scanned));
+        times.push_back(double(one.nsecsElapsed()) / 1e6);
+    }
+    std::printf("offline check (decision + durable queue append), %d checks, queue from %d: median %.2f ms, "
+                "p99 %.2f ms\n",
+                checks, pending, percentile(times, 0.5), percentile(times, 0.99));
+}
+
+void decoding()
+{
+    // A ticket held up in a 1280 x 720 camera frame, with some noise around it.
+    QImage frame(1280, 720, QImage::Format_RGB32);
+    frame.fill(QColor(90, 90, 90));
+    QPainter painter(&frame);
+    for (int i = 0; i < 4000; ++i) {
+        const int shade = QRandomGenerator::global()->bounded(256);
+        painter.fillRect(QRandomGenerator::global()->bounded(1280), QRandomGenerator::global()->bounded(720),
+                         6, 6, QColor(shade, shade, shade));
+    }
+    painter.drawImage(480, 200, qr::encode("TV-DEMO-0001", 320));
+    painter.end();
+
+    const int rounds = 50;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rounds; ++i)
+        qr::decode(frame);
+    const double ours = double(timer.nsecsElapsed()) / 1e6 / rounds;
+
+    // The library alone, given the same frame as it is.
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    timer.restart();
+    for (int i = 0; i < rounds; ++i)
+        ZXing::ReadBarcode(ZXing::ImageView(frame.constBits(), frame.width(), frame.height(),
+                                            ZXing::ImageFormat::BGRX, int(frame.bytesPerLine())),
+                           hints);
+    const double bare = double(timer.nsecsElapsed()) / 1e6 / rounds;
+    std::printf("QR decoding of a 1280x720 frame: ours %.2f ms (%s), bare library %.2f ms, ratio %.2f\n",
+                ours, qPrintable(qr::decode(frame).value_or("nothing")), bare, ours / bare);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int tickets = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100'000;
+    const int pending = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10'000;
+    offlineChecks(tickets, pending);
+    decoding();
+    return 0;
+}
