@@ -1,6 +1,9 @@
 #include "ClientWindow.h"
 
+#include "i18n/LocaleService.h"
+#include "session/AuthStore.h"
 #include "shell/Toasts.h"
+#include "support/Await.h"
 
 #include <QDir>
 #include <QTest>
@@ -119,6 +122,21 @@ void ClientWindowTest::signInAs(const QString &email)
     type("passwordInput", "demo12345");
     press("submitButton");
     QTRY_VERIFY(find("tabsScreen"));
+}
+
+void ClientWindowTest::startFresh()
+{
+    sandbox.clearFaults();
+    sandbox.clearRequests();
+    launch();
+    resize(1280, 840);
+}
+
+void ClientWindowTest::signOutAndQuit()
+{
+    test::await(context->session()->clear());
+    test::await(context->i18n()->changeLocale("en"));
+    quit();
 }
 
 void ClientWindowTest::snapshot(const QString &name)

@@ -34,6 +34,10 @@ protected:
     void launch(const std::optional<QString> &desktopAuthUrl = std::nullopt,
                 const std::function<void(AppContext *)> &beforeStart = {});
     void quit();
+    // Each screen test: the sandbox without faults or logged requests, the client at 1280 x 840 ...
+    void startFresh();
+    // ... and back to a guest in English, the client closed.
+    void signOutAndQuit();
     void resize(int width, int height);
 
     // A visible item of the window by its object name (the visual tree: screens made by

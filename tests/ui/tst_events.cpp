@@ -78,20 +78,9 @@ private slots:
         QVERIFY(startSandbox());
     }
 
-    void init()
-    {
-        sandbox.clearFaults();
-        sandbox.clearRequests();
-        launch();
-        resize(1280, 840);
-    }
+    void init() { startFresh(); }
 
-    void cleanup()
-    {
-        test::await(context->session()->clear());
-        test::await(context->i18n()->changeLocale("en"));
-        quit();
-    }
+    void cleanup() { signOutAndQuit(); }
 
     void listCountsAndPaging()
     {

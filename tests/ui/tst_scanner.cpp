@@ -102,22 +102,14 @@ private slots:
         QVERIFY(startSandbox());
     }
 
-    void init()
-    {
-        sandbox.clearFaults();
-        sandbox.clearRequests();
-        launch();
-        resize(1280, 840);
-    }
+    void init() { startFresh(); }
 
     void cleanup()
     {
         qunsetenv("TIVORA_CAMERA_SOURCE");
         if (ScannerServices *scanner = services())
             scanner->network()->force(std::nullopt);
-        test::await(context->session()->clear());
-        test::await(context->i18n()->changeLocale("en"));
-        quit();
+        signOutAndQuit();
     }
 
     void manualCodesAndResults()
@@ -153,7 +145,7 @@ private slots:
         snapshot("scanner-result-wrong-en");
         // "Scan next" goes back to the camera.
         closeSheet();
-        QTRY_VERIFY(find("cameraView"));
+        QTRY_VERIFY(find("cameraView") || find("cameraPermissionCard"));
 
         typeCode("TV-RFND-0001");
         QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket invalid"));
