@@ -120,6 +120,9 @@ private slots:
         QVERIFY(store->sealing());
         QVERIFY(!raw(OfflineStore::manifestKey("ev-1")).contains("CODE-1"));
         QVERIFY(!raw(OfflineStore::pendingKey("ev-1")).contains("CODE-1"));
+        const auto journal = await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1")));
+        QCOMPARE(journal.size(), 1);
+        QVERIFY(!journal.first().second.contains("CODE-1"));
 
         // Without a credential store values are written as they are and still read.
         reopen(false);
@@ -151,6 +154,24 @@ private slots:
         QCOMPARE(noncesOf(await(store->removePendingByNonces("ev-1", {}))), QStringList({"c", "d"}));
         reopen();
         QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), QStringList({"c", "d"}));
+
+        // A long run of appends is written whole from time to time; order and count survive.
+        QStringList expected{"c", "d"};
+        QFuture<QJsonArray> last;
+        for (int n = 0; n < OfflineStore::CompactAfter + 40; ++n) {
+            expected.append(QStringLiteral("n%1").arg(n));
+            last = store->appendPending("ev-1", entry(expected.last(), 100 + n));
+        }
+        await(last);
+        const qsizetype rows = await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1"))).size();
+        QVERIFY(rows > 0 && rows < OfflineStore::CompactAfter);
+        reopen();
+        QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), expected);
+        // A removal writes the queue whole and ends its journal.
+        await(store->removePendingByNonces("ev-1", {"c"}));
+        QVERIFY(await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1"))).isEmpty());
+        reopen();
+        QCOMPARE(await(store->loadPending("ev-1")).size(), expected.size() - 1);
     }
 
     void unreadableTextIsAbsent()

@@ -96,6 +96,44 @@ public:
             qCWarning(lcStore) << "delete failed:" << query.lastError().text();
     }
 
+    KeyValueStore::Entries getPrefixed(const QString &prefix)
+    {
+        KeyValueStore::Entries entries;
+        if (!m_available)
+            return entries;
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        // A range rather than LIKE: names may hold '%' and '_'.
+        query.prepare(QStringLiteral("SELECT key, value FROM kv WHERE key >= ? AND key < ? ORDER BY key"));
+        query.addBindValue(prefix);
+        query.addBindValue(prefix + QChar(0xFFFF));
+        if (!query.exec())
+            return entries;
+        while (query.next())
+            entries.append({query.value(0).toString(), query.value(1).toString()});
+        return entries;
+    }
+
+    void apply(const KeyValueStore::Changes &changes)
+    {
+        if (!m_available)
+            return;
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.transaction()) {
+            qCWarning(lcStore) << "cannot start a transaction:" << db.lastError().text();
+            return;
+        }
+        for (const auto &[name, value] : changes) {
+            if (value)
+                set(name, *value);
+            else
+                remove(name);
+        }
+        if (!db.commit()) {
+            qCWarning(lcStore) << "commit failed:" << db.lastError().text();
+            db.rollback();
+        }
+    }
+
 private:
     QString m_filePath;
     QString m_connection;
@@ -158,6 +196,16 @@ KeyValueStore::~KeyValueStore()
         },
         Qt::QueuedConnection);
     m_thread.wait();
+}
+
+QFuture<KeyValueStore::Entries> KeyValueStore::getPrefixed(const QString &prefix)
+{
+    return runOn<Entries>(this, m_worker, [prefix](KeyValueWorker *w) { return w->getPrefixed(prefix); });
+}
+
+QFuture<void> KeyValueStore::apply(const Changes &changes)
+{
+    return runOn<void>(this, m_worker, [changes](KeyValueWorker *w) { w->apply(changes); });
 }
 
 QString KeyValueStore::defaultFilePath(const QString &dataDir)

@@ -23,6 +23,12 @@ public:
     QFuture<std::optional<QString>> get(const QString &name);
     QFuture<void> set(const QString &name, const QString &value);
     QFuture<void> remove(const QString &name);
+    // Every entry whose name begins with `prefix`, by name.
+    using Entries = QList<std::pair<QString, QString>>;
+    QFuture<Entries> getPrefixed(const QString &prefix);
+    // Writes (a value) and removals (nullopt) applied together: all of them or none.
+    using Changes = QList<std::pair<QString, std::optional<QString>>>;
+    QFuture<void> apply(const Changes &changes);
     // Finishes once the file is open (true) or found unusable (false).
     QFuture<bool> ready();
 

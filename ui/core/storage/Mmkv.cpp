@@ -43,4 +43,25 @@ QFuture<void> Mmkv::remove(const QString &key) const
     return m_store->remove(storedName(key));
 }
 
+QFuture<QList<std::pair<QString, QString>>> Mmkv::getStringsWithPrefix(const QString &prefix) const
+{
+    const qsizetype stored = storedName(QString()).size();
+    return m_store->getPrefixed(storedName(prefix)).then([stored](const KeyValueStore::Entries &entries) {
+        QList<std::pair<QString, QString>> found;
+        found.reserve(entries.size());
+        for (const auto &[name, value] : entries)
+            found.append({name.mid(stored), value});
+        return found;
+    });
+}
+
+QFuture<void> Mmkv::change(const QList<std::pair<QString, std::optional<QString>>> &changes) const
+{
+    KeyValueStore::Changes stored;
+    stored.reserve(changes.size());
+    for (const auto &[key, value] : changes)
+        stored.append({storedName(key), value});
+    return m_store->apply(stored);
+}
+
 } // namespace tivora

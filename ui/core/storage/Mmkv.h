@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -24,6 +25,10 @@ public:
     QFuture<QJsonValue> getJSON(const QString &key) const;
     QFuture<void> setJSON(const QString &key, const QJsonValue &value) const;
     QFuture<void> remove(const QString &key) const;
+    // Every (key, text) whose key begins with `prefix`, by key; keys without the store's prefix.
+    QFuture<QList<std::pair<QString, QString>>> getStringsWithPrefix(const QString &prefix) const;
+    // Texts to write and keys to remove (nullopt), all together or none.
+    QFuture<void> change(const QList<std::pair<QString, std::optional<QString>>> &changes) const;
 
 private:
     KeyValueStore *m_store;

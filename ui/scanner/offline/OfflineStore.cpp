@@ -64,6 +64,9 @@ struct OfflineStore::EventState {
     QByteArray pendingText; // compact JSON of `pending`, so an append does not serialise it all again
     QSet<QString> nonces;
     offline::LocalCheckins local;
+    // Appends since the queue was last written whole, one small row each.
+    QStringList journal;
+    qint64 nextJournal = 1;
 
     void indexPending()
     {
@@ -98,6 +101,11 @@ QString OfflineStore::manifestKey(const QString &eventUuid)
 QString OfflineStore::pendingKey(const QString &eventUuid)
 {
     return QStringLiteral("scanner.offline.pending:") + eventUuid;
+}
+
+QString OfflineStore::journalPrefix(const QString &eventUuid)
+{
+    return pendingKey(eventUuid) + u'#';
 }
 
 QString OfflineStore::uploadedKey(const QString &eventUuid)
@@ -187,6 +195,7 @@ void OfflineStore::load(const QString &eventUuid)
         auto manifestText = m_mmkv->getString(manifestKey(eventUuid));
         auto pendingText = m_mmkv->getString(pendingKey(eventUuid));
         auto uploadedText = m_mmkv->getString(uploadedKey(eventUuid));
+        auto journalTexts = m_mmkv->getStringsWithPrefix(journalPrefix(eventUuid));
         const SealedText sealer = m_sealer;
         auto manifest =
             manifestText.then(QtFuture::Launch::Async, [sealer](const std::optional<QString> &text) {
@@ -197,17 +206,28 @@ void OfflineStore::load(const QString &eventUuid)
                 return ManifestPtr(std::make_shared<OfflineManifest>(document->object()));
             });
         // The store answers in call order: once the last read is in, so are the others.
-        uploadedText.then(this, [this, eventUuid, manifest, pendingText, uploadedText,
-                                 sealer](const std::optional<QString> &) mutable {
-            manifest.then(this, [this, eventUuid, sealer, pending = pendingText.result(),
+        journalTexts.then(this, [this, eventUuid, manifest, pendingText, uploadedText,
+                                 sealer](const QList<std::pair<QString, QString>> &journal) mutable {
+            manifest.then(this, [this, eventUuid, sealer, journal, pending = pendingText.result(),
                                  uploaded = uploadedText.result()](const ManifestPtr &parsedManifest) {
                 EventState &event = state(eventUuid);
                 event.manifest = parsedManifest;
                 const std::optional<QJsonDocument> queue =
                     parsed(pending ? sealer.open(*pending) : std::nullopt);
                 event.pending = queue && queue->isArray() ? queue->array() : QJsonArray();
-                event.pendingText = compact(event.pending);
                 event.indexPending();
+                for (const auto &[key, text] : journal) {
+                    event.journal.append(key);
+                    event.nextJournal = std::max(event.nextJournal, key.section(u'#', -1).toLongLong() + 1);
+                    const std::optional<QJsonDocument> entry = parsed(sealer.open(text));
+                    const QJsonObject appended = entry && entry->isObject() ? entry->object() : QJsonObject();
+                    const QString nonce = appended.value(QStringLiteral("client_nonce")).toString();
+                    if (!nonce.isEmpty() && !event.nonces.contains(nonce)) {
+                        event.pending.append(appended);
+                        event.noteEntry(appended);
+                    }
+                }
+                event.pendingText = compact(event.pending);
                 const std::optional<QJsonDocument> checked =
                     parsed(uploaded ? sealer.open(*uploaded) : std::nullopt);
                 const QJsonObject byTicket =
@@ -342,7 +362,14 @@ QFuture<QJsonArray> OfflineStore::appendPending(const QString &eventUuid, const 
         if (event.pending.size() > 1)
             event.pendingText.append(',');
         event.pendingText.append(text).append(']');
-        settleAfter(writePending(eventUuid, event), promise, event.pending);
+        // One small row now; the whole queue is written again only every so often.
+        const QString row = journalPrefix(eventUuid) +
+                            QStringLiteral("%1").arg(event.nextJournal++, 10, 10, QLatin1Char('0'));
+        event.journal.append(row);
+        QFuture<void> written = m_mmkv->setString(row, m_sealer.seal(text));
+        if (event.journal.size() >= CompactAfter)
+            writePending(eventUuid, event);
+        settleAfter(written, promise, event.pending);
     });
     return promise->future();
 }
@@ -381,9 +408,15 @@ QFuture<void> OfflineStore::rememberUploaded(const QString &eventUuid,
     return promise->future().then([](bool) {});
 }
 
-QFuture<void> OfflineStore::writePending(const QString &eventUuid, const EventState &state)
+QFuture<void> OfflineStore::writePending(const QString &eventUuid, EventState &state)
 {
-    return m_mmkv->setString(pendingKey(eventUuid), m_sealer.seal(state.pendingText));
+    // The whole queue and the end of its journal in one transaction: never both, never neither.
+    QList<std::pair<QString, std::optional<QString>>> changes{
+        {pendingKey(eventUuid), m_sealer.seal(state.pendingText)}};
+    for (const QString &row : std::as_const(state.journal))
+        changes.append({row, std::nullopt});
+    state.journal.clear();
+    return m_mmkv->change(changes);
 }
 
 QFuture<void> OfflineStore::writeUploaded(const QString &eventUuid, const EventState &state)

@@ -32,6 +32,10 @@ public:
 
     static QString manifestKey(const QString &eventUuid);
     static QString pendingKey(const QString &eventUuid);
+    // Appends to a queue go to rows of their own under this prefix until the queue is
+    // written whole again, so a check-in costs one small write whatever the queue's length.
+    static QString journalPrefix(const QString &eventUuid);
+    static constexpr int CompactAfter = 256;
     static QString uploadedKey(const QString &eventUuid);
     static QString storedEventsKey();
     static QString sealKeyName();
@@ -70,7 +74,7 @@ private:
     // Runs `work` on the interface thread once the event's values are in memory.
     void whenLoaded(const QString &eventUuid, std::function<void(EventState &)> work);
     void load(const QString &eventUuid);
-    QFuture<void> writePending(const QString &eventUuid, const EventState &state);
+    QFuture<void> writePending(const QString &eventUuid, EventState &state);
     QFuture<void> writeUploaded(const QString &eventUuid, const EventState &state);
     QFuture<void> writeStoredEvents();
     QFuture<offline::Verdict> judge(const QString &eventUuid, const QString &code, bool queue);
