@@ -190,4 +190,15 @@ void QueryObserver::fetchNextPage()
         m_client->fetchNextPage(m_entry);
 }
 
+void followQuery(QueryClient *client, QPointer<QueryObserver> &observer, const QueryOptions &options,
+                 QObject *owner, std::function<void()> onChanged)
+{
+    if (observer) {
+        observer->setOptions(options);
+        return;
+    }
+    observer = client->watch(options, owner);
+    QObject::connect(observer, &QueryObserver::changed, owner, std::move(onChanged));
+}
+
 } // namespace tivora

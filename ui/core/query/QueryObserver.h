@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 namespace tivora {
 
@@ -76,5 +77,10 @@ private:
     QPointer<QueryEntry> m_entry;
     QJsonArray m_items;
 };
+
+// Points `observer` at `options`: made on first use, owned by `owner`, with `onChanged`
+// called on each change; afterwards the same observer follows the new options.
+void followQuery(QueryClient *client, QPointer<QueryObserver> &observer, const QueryOptions &options,
+                 QObject *owner, std::function<void()> onChanged);
 
 } // namespace tivora

@@ -60,15 +60,9 @@ void EventDetailModel::follow()
     if (!m_context)
         return;
     const EventQueries queries(m_context->core()->api(), m_context->core()->queries());
-    if (!m_detail) {
-        m_detail = m_context->core()->queries()->watch(queries.eventDetail(m_uuid), this);
-        m_categories = m_context->core()->queries()->watch(queries.eventTicketCategories(m_uuid), this);
-        connect(m_detail, &QueryObserver::changed, this, &EventDetailModel::read);
-        connect(m_categories, &QueryObserver::changed, this, &EventDetailModel::changed);
-    } else {
-        m_detail->setOptions(queries.eventDetail(m_uuid));
-        m_categories->setOptions(queries.eventTicketCategories(m_uuid));
-    }
+    QueryClient *cache = m_context->core()->queries();
+    followQuery(cache, m_detail, queries.eventDetail(m_uuid), this, [this] { read(); });
+    followQuery(cache, m_categories, queries.eventTicketCategories(m_uuid), this, [this] { emit changed(); });
     read();
 }
 

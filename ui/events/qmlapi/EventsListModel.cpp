@@ -126,12 +126,7 @@ void EventsListModel::follow()
         return;
     const QueryOptions options = EventQueries(m_context->core()->api(), m_context->core()->queries())
                                      .infiniteEvents(m_filter, m_search);
-    if (!m_observer) {
-        m_observer = m_context->core()->queries()->watch(options, this);
-        connect(m_observer, &QueryObserver::changed, this, &EventsListModel::takeItems);
-    } else {
-        m_observer->setOptions(options);
-    }
+    followQuery(m_context->core()->queries(), m_observer, options, this, [this] { takeItems(); });
     takeItems();
 }
 

@@ -277,15 +277,8 @@ QFuture<void> OfflineStore::saveManifest(const QString &eventUuid, const QJsonOb
             event.local.uploaded.clear();
             QFuture<void> written = m_mmkv->setString(manifestKey(eventUuid), ready.second);
             writeUploaded(eventUuid, event);
-            storedEvents().then(this, [this, eventUuid, name = ready.first->eventName()](QJsonArray events) {
-                for (qsizetype i = events.size() - 1; i >= 0; --i)
-                    if (events.at(i).toObject().value(QStringLiteral("uuid")).toString() == eventUuid)
-                        events.removeAt(i);
-                events.prepend(
-                    QJsonObject{{QStringLiteral("uuid"), eventUuid}, {QStringLiteral("name"), name}});
-                m_storedEvents = events;
-                writeStoredEvents();
-            });
+            updateStoredEvents(eventUuid, QJsonObject{{QStringLiteral("uuid"), eventUuid},
+                                                      {QStringLiteral("name"), ready.first->eventName()}});
             settleAfter(written, promise, true);
         });
     });
@@ -298,13 +291,7 @@ QFuture<void> OfflineStore::deleteManifest(const QString &eventUuid)
     whenLoaded(eventUuid, [this, eventUuid, promise](EventState &event) {
         event.manifest.reset();
         QFuture<void> removed = m_mmkv->remove(manifestKey(eventUuid));
-        storedEvents().then(this, [this, eventUuid](QJsonArray events) {
-            for (qsizetype i = events.size() - 1; i >= 0; --i)
-                if (events.at(i).toObject().value(QStringLiteral("uuid")).toString() == eventUuid)
-                    events.removeAt(i);
-            m_storedEvents = events;
-            writeStoredEvents();
-        });
+        updateStoredEvents(eventUuid, {});
         settleAfter(removed, promise, true);
     });
     return promise->future().then([](bool) {});
@@ -321,9 +308,17 @@ QFuture<QJsonArray> OfflineStore::storedEvents()
     });
 }
 
-QFuture<void> OfflineStore::writeStoredEvents()
+void OfflineStore::updateStoredEvents(const QString &eventUuid, const QJsonObject &entry)
 {
-    return m_mmkv->setJSON(storedEventsKey(), m_storedEvents.value_or(QJsonArray()));
+    storedEvents().then(this, [this, eventUuid, entry](QJsonArray events) {
+        for (qsizetype i = events.size() - 1; i >= 0; --i)
+            if (events.at(i).toObject().value(QStringLiteral("uuid")).toString() == eventUuid)
+                events.removeAt(i);
+        if (!entry.isEmpty())
+            events.prepend(entry);
+        m_storedEvents = events;
+        m_mmkv->setJSON(storedEventsKey(), events);
+    });
 }
 
 QFuture<QJsonArray> OfflineStore::loadPending(const QString &eventUuid)

@@ -76,7 +76,8 @@ private:
     void load(const QString &eventUuid);
     QFuture<void> writePending(const QString &eventUuid, EventState &state);
     QFuture<void> writeUploaded(const QString &eventUuid, const EventState &state);
-    QFuture<void> writeStoredEvents();
+    // Drops the event from the list of stored manifests, then puts `entry` first unless empty.
+    void updateStoredEvents(const QString &eventUuid, const QJsonObject &entry);
     QFuture<offline::Verdict> judge(const QString &eventUuid, const QString &code, bool queue);
 
     Mmkv *m_mmkv;

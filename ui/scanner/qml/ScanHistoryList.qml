@@ -107,10 +107,8 @@ Column {
             required property string tone
             required property string icon
 
-            readonly property color ink: tone === "success" ? Theme.success : tone === "warning" ? Theme.warning
-                                                                                                 : Theme.danger
-            readonly property color fill: tone === "success" ? Theme.successBackground
-                                        : tone === "warning" ? Theme.warningBackground : Theme.dangerBackground
+            readonly property color ink: Theme.toneInk(tone)
+            readonly property color fill: Theme.toneFill(tone)
 
             width: ListView.view.width
             height: 60

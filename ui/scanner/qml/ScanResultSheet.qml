@@ -12,10 +12,8 @@ Controls.Popup {
 
     required property ScanChecker checker
     readonly property var look: checker.sheet
-    readonly property color ink: look.tone === "success" ? Theme.success : look.tone === "warning" ? Theme.warning
-                                                                                                  : Theme.danger
-    readonly property color fill: look.tone === "success" ? Theme.successBackground
-                                : look.tone === "warning" ? Theme.warningBackground : Theme.dangerBackground
+    readonly property color ink: Theme.toneInk(look.tone ?? "")
+    readonly property color fill: Theme.toneFill(look.tone ?? "")
 
     signal scanNext()
 

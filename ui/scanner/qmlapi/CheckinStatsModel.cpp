@@ -37,12 +37,8 @@ void CheckinStatsModel::follow()
     if (!m_context)
         return;
     const ScannerQueries queries(m_context->core()->api());
-    if (!m_stats) {
-        m_stats = m_context->core()->queries()->watch(queries.checkinStats(m_eventUuid), this);
-        connect(m_stats, &QueryObserver::changed, this, &CheckinStatsModel::changed);
-    } else {
-        m_stats->setOptions(queries.checkinStats(m_eventUuid));
-    }
+    followQuery(m_context->core()->queries(), m_stats, queries.checkinStats(m_eventUuid), this,
+                [this] { emit changed(); });
     emit changed();
 }
 

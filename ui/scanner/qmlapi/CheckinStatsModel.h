@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqml.h>
 
 namespace tivora {
@@ -39,7 +40,7 @@ private:
 
     AppContext *m_context;
     QString m_eventUuid;
-    QueryObserver *m_stats = nullptr;
+    QPointer<QueryObserver> m_stats;
 };
 
 } // namespace tivora

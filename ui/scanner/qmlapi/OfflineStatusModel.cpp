@@ -55,18 +55,12 @@ void OfflineStatusModel::follow()
     if (!m_context || !m_services)
         return;
     const OfflineQueries queries(m_context->core()->api(), m_services->offline());
-    if (!m_manifest) {
-        m_manifest = m_context->core()->queries()->watch(queries.offlineManifest(m_eventUuid), this);
-        m_pending = m_context->core()->queries()->watch(queries.offlinePending(m_eventUuid), this);
-        connect(m_manifest, &QueryObserver::changed, this, &OfflineStatusModel::changed);
-        connect(m_pending, &QueryObserver::changed, this, [this] {
-            emit changed();
-            maybeUploadByItself();
-        });
-    } else {
-        m_manifest->setOptions(queries.offlineManifest(m_eventUuid));
-        m_pending->setOptions(queries.offlinePending(m_eventUuid));
-    }
+    QueryClient *cache = m_context->core()->queries();
+    followQuery(cache, m_manifest, queries.offlineManifest(m_eventUuid), this, [this] { emit changed(); });
+    followQuery(cache, m_pending, queries.offlinePending(m_eventUuid), this, [this] {
+        emit changed();
+        maybeUploadByItself();
+    });
     emit changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqml.h>
 
 namespace tivora {
@@ -61,8 +62,8 @@ private:
     AppContext *m_context;
     ScannerServices *m_services = nullptr;
     QString m_eventUuid;
-    QueryObserver *m_manifest = nullptr;
-    QueryObserver *m_pending = nullptr;
+    QPointer<QueryObserver> m_manifest;
+    QPointer<QueryObserver> m_pending;
     bool m_downloading = false;
     bool m_uploading = false;
     bool m_autoUploadDone = false;

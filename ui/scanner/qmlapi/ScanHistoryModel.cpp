@@ -40,12 +40,8 @@ void ScanHistoryModel::follow()
     if (!m_context)
         return;
     const ScannerQueries queries(m_context->core()->api());
-    if (!m_history) {
-        m_history = m_context->core()->queries()->watch(queries.scanHistory(m_eventUuid), this);
-        connect(m_history, &QueryObserver::changed, this, &ScanHistoryModel::read);
-    } else {
-        m_history->setOptions(queries.scanHistory(m_eventUuid));
-    }
+    followQuery(m_context->core()->queries(), m_history, queries.scanHistory(m_eventUuid), this,
+                [this] { read(); });
     read();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QJsonArray>
+#include <QPointer>
 #include <QtQml/qqml.h>
 
 namespace tivora {
@@ -45,7 +46,7 @@ private:
 
     AppContext *m_context;
     QString m_eventUuid;
-    QueryObserver *m_history = nullptr;
+    QPointer<QueryObserver> m_history;
     QJsonArray m_rows;
 };
 

@@ -48,4 +48,13 @@ QtObject {
     readonly property int sheetMaxWidth: 640
     readonly property int dialogWidth: 400
     readonly property int motion: 180
+
+    // The colours of a tone (success, warning, danger; anything else is neutral).
+    function toneInk(tone: string): color {
+        return tone === "success" ? success : tone === "warning" ? warning : tone === "danger" ? danger : inkSecondary
+    }
+    function toneFill(tone: string): color {
+        return tone === "success" ? successBackground : tone === "warning" ? warningBackground
+             : tone === "danger" ? dangerBackground : backgroundSecondary
+    }
 }
