@@ -1,5 +1,6 @@
 #include "support/Sandbox.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -62,6 +63,22 @@ class TestHost : public QObject {
 
     static int windowCount() { return int(windows().size()); }
 
+    // xwininfo walks the tree while windows are being mapped and may miss one, so a count
+    // is trusted only when two reads 200 ms apart agree.
+    static bool settlesAtWindowCount(int expected, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        int previous = windowCount();
+        while (!deadline.hasExpired()) {
+            QTest::qWait(200);
+            const int current = windowCount();
+            if (current == expected && previous == expected)
+                return true;
+            previous = current;
+        }
+        return false;
+    }
+
     static QSize windowSize()
     {
         const QRegularExpressionMatch match = QRegularExpression("^(\\d+)x(\\d+)").match(windows().value(0));
@@ -84,7 +101,7 @@ private slots:
                 [this] { firstLog += QString::fromLocal8Bit(first.readAll()); });
         first.start(TIVORA_CLIENT_PATH, {"tivora://events/first-start"});
         QTRY_VERIFY_WITH_TIMEOUT(firstLog.contains("taking hand-overs"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(windowCount(), 1, 30000);
+        QVERIFY2(settlesAtWindowCount(1, 30000), qPrintable(windows().join(" | ")));
     }
 
     void cleanupTestCase()
