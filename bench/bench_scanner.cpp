@@ -10,6 +10,7 @@
 #include "support/Await.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -23,9 +24,16 @@ using tivora::test::await;
 
 namespace {
 
+// Codes, signatures and buyers that look like real ones, so the stored manifest compresses
+// no better than a real one would.
+QByteArray digest(const QString &seed)
+{
+    return QCryptographicHash::hash(seed.toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
 QString code(int n)
 {
-    return QStringLiteral("TV-%1").arg(n, 8, 10, QLatin1Char('0'));
+    return QString::fromLatin1(digest(QString::number(n)).left(16).toUpper());
 }
 
 QJsonObject manifest(int tickets)
@@ -39,11 +47,13 @@ QJsonObject manifest(int tickets)
             {"price", 25},
             {"currency_code", "EUR"},
             {"order",
-             QJsonObject{{"is_refunded", false},
-                         {"status_id", 2},
-                         {"signature", QStringLiteral("sig-%1").arg(n)},
-                         {"number", 100000 + n},
-                         {"buyer", QJsonObject{{"name", "Ana Petrović"}, {"email", "ana@example.com"}}}}},
+             QJsonObject{
+                 {"is_refunded", false},
+                 {"status_id", 2},
+                 {"signature", QString::fromLatin1(digest(QStringLiteral("sig-%1").arg(n)))},
+                 {"number", 100000 + n / 3},
+                 {"buyer", QJsonObject{{"name", QStringLiteral("Buyer %1").arg(n / 3)},
+                                       {"email", QStringLiteral("buyer%1@example.com").arg(n / 3)}}}}},
             {"checkin", QJsonValue::Null},
             {"calendar", QJsonObject{{"id", 1}, {"date_start", "2026-12-20T19:00:00Z"}}}});
     }

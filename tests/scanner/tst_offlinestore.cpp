@@ -133,9 +133,26 @@ private slots:
         // ... but what was sealed cannot be opened without the key, and counts as absent.
         QVERIFY(await(store->loadManifest("ev-1")).isNull());
 
-        // With the installation's key back, the sealed queue reads again.
+        // With the installation's key back, the sealed queue reads again, and so does the
+        // plain manifest.
         reopen();
         QCOMPARE(await(store->loadPending("ev-1")).size(), 1);
+        QCOMPARE(await(store->manifest("ev-2"))->ticketCount(), 2);
+    }
+
+    void aLargeManifestReadsBackWhole()
+    {
+        await(store->saveManifest("ev-1", manifest(5000)));
+        reopen();
+        const ManifestPtr back = await(store->manifest("ev-1"));
+        QCOMPARE(back->ticketCount(), 5000);
+        QCOMPARE(back->ticketByCode("CODE-5000")->value("id").toInt(), 5000);
+        const QJsonObject summary = await(store->loadManifest("ev-1")).toObject();
+        QCOMPARE(summary.value("ticket_count").toInt(), 5000);
+        QCOMPARE(summary["event"]["name"].toString(), QStringLiteral("Jazz Night"));
+        // Compressed before sealing: far smaller than the JSON it holds.
+        QVERIFY(raw(OfflineStore::manifestKey("ev-1")).size() * 4 <
+                QJsonDocument(manifest(5000)).toJson(QJsonDocument::Compact).size());
     }
 
     void queueChangesNeverInterleave()

@@ -177,6 +177,43 @@ private slots:
         QVERIFY(offline::judge(nullptr, {}, "ev-1", "PAID", now, "n").miss);
     }
 
+    // What is stored is read back whole, or not at all.
+    void packedManifest_data()
+    {
+        QTest::addColumn<int>("cut");          // bytes dropped from the end
+        QTest::addColumn<QByteArray>("extra"); // bytes added at the end
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("whole") << 0 << QByteArray() << true;
+        QTest::newRow("last byte missing") << 1 << QByteArray() << false;
+        QTest::newRow("cut inside a ticket") << 40 << QByteArray() << false;
+        QTest::newRow("cut inside the header") << -1 << QByteArray() << false;
+        QTest::newRow("bytes after the end") << 0 << QByteArray("x") << false;
+    }
+
+    void packedManifest()
+    {
+        QFETCH(int, cut);
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, reads);
+        const OfflineManifest fixture = manifest();
+        const QByteArray whole = fixture.packed();
+        const QByteArray stored = (cut < 0 ? whole.left(whole.indexOf("}") + 1) : whole.chopped(cut)) + extra;
+        const ManifestPtr back = OfflineManifest::unpack(stored);
+        QCOMPARE(bool(back), reads);
+        if (!reads)
+            return;
+        QCOMPARE(back->ticketCount(), 8);
+        QCOMPARE(back->ticketByCode("PAID")->value("id").toInt(), 1); // the first of two
+        QCOMPARE(back->ticketByCode("CHECKED")->value("checkin").toObject(), serviceCheckin);
+        QVERIFY(!back->ticketByCode("paid"));
+        QCOMPARE(back->eventName(), QStringLiteral("Jazz Night"));
+        const QJsonObject summary = back->summary();
+        QCOMPARE(summary.value("ticket_count").toInt(), 8);
+        QVERIFY(!summary.contains("tickets"));
+        QCOMPARE(summary.value("synced_at").toString(), QStringLiteral("2026-12-15T12:00:00Z"));
+        QVERIFY(!OfflineManifest::unpack(QJsonDocument(summary).toJson()));
+    }
+
     void nonces()
     {
         static const QRegularExpression v4(

@@ -199,8 +199,10 @@ void OfflineStore::load(const QString &eventUuid)
         const SealedText sealer = m_sealer;
         auto manifest =
             manifestText.then(QtFuture::Launch::Async, [sealer](const std::optional<QString> &text) {
-                const std::optional<QJsonDocument> document =
-                    parsed(text ? sealer.open(*text) : std::nullopt);
+                const std::optional<QByteArray> opened = text ? sealer.open(*text) : std::nullopt;
+                if (opened && OfflineManifest::isPacked(*opened))
+                    return OfflineManifest::unpack(*opened);
+                const std::optional<QJsonDocument> document = parsed(opened);
                 if (!document || !document->isObject())
                     return ManifestPtr();
                 return ManifestPtr(std::make_shared<OfflineManifest>(document->object()));
@@ -248,7 +250,7 @@ void OfflineStore::load(const QString &eventUuid)
 QFuture<QJsonValue> OfflineStore::loadManifest(const QString &eventUuid)
 {
     return manifest(eventUuid).then([](const ManifestPtr &loaded) {
-        return loaded ? QJsonValue(loaded->json()) : QJsonValue(QJsonValue::Null);
+        return loaded ? QJsonValue(loaded->summary()) : QJsonValue(QJsonValue::Null);
     });
 }
 
@@ -266,9 +268,11 @@ QFuture<void> OfflineStore::saveManifest(const QString &eventUuid, const QJsonOb
     auto promise = started<bool>();
     const SealedText sealer = m_sealer;
     // Index and seal off this thread: a manifest can hold a hundred thousand tickets.
+    // Sealed, the packed form is stored; without a key, the JSON text as it came.
     auto prepared = QtConcurrent::run([manifest, sealer] {
-        return std::make_pair(ManifestPtr(std::make_shared<OfflineManifest>(manifest)),
-                              sealer.seal(compact(manifest)));
+        auto indexed = std::make_shared<const OfflineManifest>(manifest);
+        return std::make_pair(ManifestPtr(indexed), sealer.sealing() ? sealer.seal(indexed->packed())
+                                                                     : sealer.seal(compact(manifest)));
     });
     whenLoaded(eventUuid, [this, eventUuid, promise, prepared](EventState &) mutable {
         prepared.then(this, [this, eventUuid, promise](const std::pair<ManifestPtr, QString> &ready) {

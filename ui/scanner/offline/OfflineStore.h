@@ -44,7 +44,8 @@ public:
     QFuture<void> ready();
     bool sealing() const;
 
-    // The stored manifest as it came; null without an event or when none is stored.
+    // The stored manifest without its tickets, their number as `ticket_count`; null without
+    // an event or when none is stored.
     QFuture<QJsonValue> loadManifest(const QString &eventUuid);
     QFuture<ManifestPtr> manifest(const QString &eventUuid);
     // Replaces the manifest and forgets what earlier uploads checked in.

@@ -6,7 +6,10 @@ namespace tivora {
 
 namespace {
 
-const QString Marker = QStringLiteral("\"tivora-sealed:1:");
+// 1: the text as it is; 2: the text compressed first, which keeps a large manifest quick
+// to read back.
+const QString MarkerPlain = QStringLiteral("\"tivora-sealed:1:");
+const QString Marker = QStringLiteral("\"tivora-sealed:2:");
 
 bool sodiumReady()
 {
@@ -29,24 +32,28 @@ QByteArray SealedText::newKey()
     return key;
 }
 
-QString SealedText::seal(const QByteArray &jsonText) const
+QString SealedText::seal(const QByteArray &text) const
 {
     if (!sealing())
-        return QString::fromUtf8(jsonText);
-    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + jsonText.size(),
+        return QString::fromUtf8(text);
+    // Small values (a queued scan) are not worth compressing.
+    const bool compress = text.size() >= 4096;
+    const QByteArray packed = compress ? qCompress(text) : text;
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + packed.size(),
                    Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(jsonText.constData()),
-                          static_cast<unsigned long long>(jsonText.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(packed.constData()),
+                          static_cast<unsigned long long>(packed.size()), nonce,
                           reinterpret_cast<const unsigned char *>(m_key.constData()));
-    return Marker + QString::fromLatin1(box.toBase64()) + u'"';
+    return (compress ? Marker : MarkerPlain) + QString::fromLatin1(box.toBase64()) + u'"';
 }
 
 std::optional<QByteArray> SealedText::open(const QString &stored) const
 {
-    if (!stored.startsWith(Marker))
+    const bool compressed = stored.startsWith(Marker);
+    if (!compressed && !stored.startsWith(MarkerPlain))
         return stored.toUtf8();
     if (!sealing() || !stored.endsWith(u'"'))
         return std::nullopt;
@@ -61,7 +68,9 @@ std::optional<QByteArray> SealedText::open(const QString &stored) const
         reinterpret_cast<unsigned char *>(text.data()), nonce + crypto_secretbox_NONCEBYTES,
         static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES), nonce,
         reinterpret_cast<const unsigned char *>(m_key.constData()));
-    return opened == 0 ? std::optional(text) : std::nullopt;
+    if (opened != 0)
+        return std::nullopt;
+    return compressed ? qUncompress(text) : text;
 }
 
 } // namespace tivora

@@ -6,7 +6,7 @@
 
 namespace tivora {
 
-// Values sealed with the installation's key (XSalsa20-Poly1305) before they reach the
+// Values compressed and sealed with the installation's key (XSalsa20-Poly1305) before they reach the
 // disk. A sealed value is stored as a JSON string with a marker, so plain values written
 // before sealing existed, or without a key, still read as they are.
 class SealedText {
@@ -19,8 +19,9 @@ public:
     bool sealing() const { return !m_key.isEmpty(); }
     static QByteArray newKey();
 
-    QString seal(const QByteArray &jsonText) const;
-    // The JSON text, or nullopt when sealed with another key or damaged.
+    // Without a key, `text` must be UTF-8 (JSON): it is stored as it is.
+    QString seal(const QByteArray &text) const;
+    // The text, or nullopt when sealed with another key or damaged.
     std::optional<QByteArray> open(const QString &stored) const;
 
 private:

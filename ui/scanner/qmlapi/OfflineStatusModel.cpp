@@ -81,9 +81,7 @@ bool OfflineStatusModel::hasManifest() const
 
 int OfflineStatusModel::ticketCount() const
 {
-    return hasManifest()
-               ? int(m_manifest->data().toObject().value(QStringLiteral("tickets")).toArray().size())
-               : 0;
+    return hasManifest() ? m_manifest->data().toObject().value(QStringLiteral("ticket_count")).toInt() : 0;
 }
 
 int OfflineStatusModel::pendingCount() const
