@@ -183,6 +183,27 @@ private slots:
         QCOMPARE(scanRequests(), checks);
     }
 
+    // What the camera sees is on the screen, with the software renderer too.
+    void cameraViewShowsWhatTheCameraSees()
+    {
+        QTemporaryDir frames;
+        QImage scene(640, 480, QImage::Format_RGB32);
+        scene.fill(QColor(230, 120, 30));
+        QVERIFY(scene.save(frames.filePath("door.png")));
+        qputenv("TIVORA_CAMERA_SOURCE", frames.path().toLocal8Bit());
+        openScanner();
+        window->requestActivate();
+        chooseJazz();
+        QQuickItem *view = find("cameraView");
+        QVERIFY(view);
+        const auto centre = [&] {
+            const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+            return window->grabWindow().pixelColor(at.toPoint());
+        };
+        QTRY_COMPARE(centre().red(), 230);
+        snapshot("scanner-camera-feed-en");
+    }
+
     void noCameraShowsTheCard()
     {
         openScanner();

@@ -66,7 +66,7 @@ void FrameFeed::setSink(QVideoSink *sink)
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
             // The folder source's own frames are kept as images already.
             if (m_images.isEmpty() && frame.isValid())
-                m_latest = frame.toImage();
+                m_latestFrame = frame;
         });
     }
     if (m_session)
@@ -81,6 +81,7 @@ void FrameFeed::start()
         return;
     m_running = true;
     m_latest = QImage();
+    m_latestFrame = QVideoFrame();
     const QString source = sourceSetting();
     if (!source.isEmpty() && QFileInfo(source).isDir()) {
         const QDir folder(source);
@@ -117,6 +118,7 @@ void FrameFeed::stop()
     m_imageTimer.stop();
     m_images.clear();
     m_latest = QImage();
+    m_latestFrame = QVideoFrame();
     if (m_camera)
         m_camera->stop();
     delete m_session; // the camera with it
@@ -124,6 +126,11 @@ void FrameFeed::stop()
     m_camera = nullptr;
     delete m_player;
     m_player = nullptr;
+}
+
+QImage FrameFeed::latest() const
+{
+    return m_latestFrame.isValid() ? m_latestFrame.toImage() : m_latest;
 }
 
 void FrameFeed::nextImage()

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QVideoFrame>
 
 class QCamera;
 class QMediaCaptureSession;
@@ -15,7 +16,8 @@ namespace tivora {
 
 // Where the scanner's pictures come from: the default camera, or, for development and
 // tests (TIVORA_CAMERA_SOURCE), a folder of images shown in turn or a video file. Each
-// picture goes to the view's sink and is kept as the latest frame.
+// picture goes to the view's sink; the latest is kept, and turned into an image only when
+// the decoder asks for it.
 class FrameFeed : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
     void start();
     void stop();
     bool running() const { return m_running; }
-    QImage latest() const { return m_latest; }
+    QImage latest() const;
 
 private:
     void showImage(const QImage &image);
@@ -40,6 +42,7 @@ private:
     QPointer<QVideoSink> m_sink;
     bool m_running = false;
     QImage m_latest;
+    QVideoFrame m_latestFrame;
     QMediaCaptureSession *m_session = nullptr;
     QCamera *m_camera = nullptr;
     QMediaPlayer *m_player = nullptr;

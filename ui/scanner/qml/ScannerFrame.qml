@@ -9,6 +9,8 @@ Rectangle {
 
     property int side: 320
     property bool busy: false
+    // The colour around the square, laid over the video's corners.
+    property color backdrop: "#0a0a0a"
     default property alias video: videoArea.data
 
     width: side
@@ -21,6 +23,16 @@ Rectangle {
         id: videoArea
 
         anchors.fill: parent
+    }
+
+    // Clipping cuts the video square; this rounds its corners (inner radius = radius).
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -root.radius
+        radius: root.radius * 2
+        color: "transparent"
+        border.width: root.radius
+        border.color: root.backdrop
     }
 
     Item {

@@ -17,6 +17,8 @@ Rectangle {
     property string mode: "camera"
     // Shown, and its window has the focus: only then does the camera run.
     readonly property bool active: visible && Window.active
+    // Qt's video output draws nothing without a GPU; the software renderer gets our preview.
+    readonly property bool softwareRendering: GraphicsInfo.api === GraphicsInfo.Software
 
     ScannerEventChoice {
         id: choice
@@ -45,8 +47,9 @@ Rectangle {
     CameraScanner {
         id: camera
 
-        videoSink: video.videoSink
-        active: screen.active && screen.mode === "camera" && !checker.busy
+        videoSink: screen.softwareRendering ? preview.videoSink : video.videoSink
+        active: screen.active && screen.mode === "camera"
+        paused: checker.busy
         onDecoded: code => checker.decoded(code)
     }
 
@@ -135,8 +138,15 @@ Rectangle {
                         id: video
 
                         anchors.fill: parent
-                        visible: screen.active
+                        visible: screen.active && !screen.softwareRendering
                         fillMode: VideoOutput.PreserveAspectCrop
+                    }
+
+                    CameraPreview {
+                        id: preview
+
+                        anchors.fill: parent
+                        visible: screen.active && screen.softwareRendering
                     }
 
                     Spinner {

@@ -38,6 +38,20 @@ void CameraScanner::setActive(bool active)
     update();
 }
 
+void CameraScanner::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged();
+    // A decode in flight when paused is dropped, and decoding starts over when resumed.
+    ++m_generation;
+    m_decoding = false;
+    m_next.stop();
+    if (decoding())
+        m_next.start(RetryMs);
+}
+
 void CameraScanner::probe()
 {
     m_probing = true;
@@ -59,15 +73,21 @@ void CameraScanner::update()
     m_decoding = false;
     if (run) {
         m_feed->start();
-        m_next.start(RetryMs);
+        if (decoding())
+            m_next.start(RetryMs);
     } else {
         m_feed->stop();
     }
 }
 
+bool CameraScanner::decoding() const
+{
+    return m_feed->running() && !m_paused;
+}
+
 void CameraScanner::attempt()
 {
-    if (!m_feed->running() || m_decoding)
+    if (!decoding() || m_decoding)
         return;
     const QImage frame = m_feed->latest();
     if (frame.isNull()) {
@@ -85,7 +105,7 @@ void CameraScanner::attempt()
         const std::optional<QString> code = watcher->result();
         if (code && !code->isEmpty())
             emit decoded(*code);
-        if (m_feed->running())
+        if (decoding())
             m_next.start(code ? PauseAfterCodeMs : RetryMs);
     });
     watcher->setFuture(QtConcurrent::run([frame] { return qr::decode(frame); }));
