@@ -21,4 +21,10 @@ start_sandbox "$DEMO_DIR/sandbox.log" --db "$DEMO_DIR/sandbox.sqlite"
 echo "sandbox: $SANDBOX_URL (log: $DEMO_DIR/sandbox.log)"
 echo "sign in as demo@tivora.app / demo12345"
 
+# Without a camera, the scanner shows demo tickets held up to it, one after another.
+if [ -z "${TIVORA_CAMERA_SOURCE:-}" ] && ! compgen -G "/dev/video*" >/dev/null; then
+  export TIVORA_CAMERA_SOURCE="$ROOT/scripts/demo-camera"
+  echo "no camera: the scanner reads the demo tickets in $TIVORA_CAMERA_SOURCE"
+fi
+
 TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" "$BUILD_DIR/bin/tivora" "$@"
