@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   libqt6sql6-sqlite qtkeychain-qt6-dev libicu-dev libgl-dev qt6-svg-dev libsodium-dev qt6-multimedia-dev libzxing-dev
   qml6-module-qtmultimedia
+  # Qt Multimedia's camera and video playing; without these its player crashes.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qtqml-models

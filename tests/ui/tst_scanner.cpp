@@ -164,17 +164,27 @@ private slots:
         snapshot("scanner-history-en");
     }
 
+    // The camera is fed from a folder of pictures or a video file, as on a machine without one.
+    void cameraReadsQrCodes_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("pictures") << false;
+        QTest::newRow("video") << true;
+    }
+
     void cameraReadsQrCodes()
     {
-        // The camera is fed from a folder of pictures, as on a machine without one.
+        QFETCH(bool, video);
         QTemporaryDir frames;
         QVERIFY(qr::encode("TV-RFND-0004", 480).save(frames.filePath("ticket.png")));
-        qputenv("TIVORA_CAMERA_SOURCE", frames.path().toLocal8Bit());
+        qputenv("TIVORA_CAMERA_SOURCE",
+                video ? QByteArray(TIVORA_TEST_DATA "/ticket-rfnd-0004.avi") : frames.path().toLocal8Bit());
         openScanner();
         window->requestActivate();
         chooseJazz();
         QTRY_COMPARE_WITH_TIMEOUT(resultTitle(), QStringLiteral("Ticket invalid"), 10000);
-        snapshot("scanner-camera-result-en");
+        if (!video)
+            snapshot("scanner-camera-result-en");
         QCOMPARE(sandbox.requests("/tickets/scan").last()["body"]["qrcode"].toString(),
                  QStringLiteral("TV-RFND-0004"));
         // While the sheet is open the same ticket in view is not checked again.
