@@ -81,6 +81,20 @@ class TestScanner : public test::ClientWindowTest {
         QTRY_VERIFY(!find("scanResultSheet"));
     }
 
+    // The camera shows `picture`, from a folder, as on a machine without one.
+    static void feedCamera(const QTemporaryDir &frames, const QImage &picture)
+    {
+        QVERIFY(picture.save(frames.filePath("frame.png")));
+        qputenv("TIVORA_CAMERA_SOURCE", frames.path().toLocal8Bit());
+    }
+
+    static QImage doorScene()
+    {
+        QImage scene(640, 480, QImage::Format_RGB32);
+        scene.fill(QColor(230, 120, 30));
+        return scene;
+    }
+
     int scanRequests() { return int(sandbox.requests("/tickets/scan").size()); }
 
     // Keys into the window, `delayMs` apart, then Enter. (QTest's own delay argument does
@@ -176,9 +190,9 @@ private slots:
     {
         QFETCH(bool, video);
         QTemporaryDir frames;
-        QVERIFY(qr::encode("TV-RFND-0004", 480).save(frames.filePath("ticket.png")));
-        qputenv("TIVORA_CAMERA_SOURCE",
-                video ? QByteArray(TIVORA_TEST_DATA "/ticket-rfnd-0004.avi") : frames.path().toLocal8Bit());
+        feedCamera(frames, qr::encode("TV-RFND-0004", 480));
+        if (video)
+            qputenv("TIVORA_CAMERA_SOURCE", TIVORA_TEST_DATA "/ticket-rfnd-0004.avi");
         openScanner();
         window->requestActivate();
         chooseJazz();
@@ -197,10 +211,7 @@ private slots:
     void cameraViewShowsWhatTheCameraSees()
     {
         QTemporaryDir frames;
-        QImage scene(640, 480, QImage::Format_RGB32);
-        scene.fill(QColor(230, 120, 30));
-        QVERIFY(scene.save(frames.filePath("door.png")));
-        qputenv("TIVORA_CAMERA_SOURCE", frames.path().toLocal8Bit());
+        feedCamera(frames, doorScene());
         openScanner();
         window->requestActivate();
         chooseJazz();
@@ -329,6 +340,8 @@ private slots:
 
     void russian()
     {
+        QTemporaryDir frames;
+        feedCamera(frames, doorScene());
         openScanner();
         test::await(context->i18n()->changeLocale("ru"));
         chooseJazz();
@@ -339,6 +352,9 @@ private slots:
         closeSheet();
         press("mode-manual");
         snapshot("scanner-manual-ru");
+        press("mode-history");
+        QTRY_VERIFY(find("scanHistory") && find("scanHistory")->property("count").toInt() > 0);
+        snapshot("scanner-history-ru");
     }
 };
 
