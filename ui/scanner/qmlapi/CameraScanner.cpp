@@ -48,7 +48,7 @@ void CameraScanner::setPaused(bool paused)
     ++m_generation;
     m_decoding = false;
     m_next.stop();
-    if (decoding())
+    if (decoderOn())
         m_next.start(RetryMs);
 }
 
@@ -73,21 +73,21 @@ void CameraScanner::update()
     m_decoding = false;
     if (run) {
         m_feed->start();
-        if (decoding())
+        if (decoderOn())
             m_next.start(RetryMs);
     } else {
         m_feed->stop();
     }
 }
 
-bool CameraScanner::decoding() const
+bool CameraScanner::decoderOn() const
 {
     return m_feed->running() && !m_paused;
 }
 
 void CameraScanner::attempt()
 {
-    if (!decoding() || m_decoding)
+    if (!decoderOn() || m_decoding)
         return;
     const QImage frame = m_feed->latest();
     if (frame.isNull()) {
@@ -105,7 +105,7 @@ void CameraScanner::attempt()
         const std::optional<QString> code = watcher->result();
         if (code && !code->isEmpty())
             emit decoded(*code);
-        if (decoding())
+        if (decoderOn())
             m_next.start(code ? PauseAfterCodeMs : RetryMs);
     });
     watcher->setFuture(QtConcurrent::run([frame] { return qr::decode(frame); }));

@@ -50,7 +50,7 @@ signals:
 private:
     void update();
     void attempt();
-    bool decoding() const;
+    bool decoderOn() const;
 
     QVideoSink *m_sink = nullptr;
     FrameFeed *m_feed;
@@ -59,7 +59,7 @@ private:
     bool m_paused = false;
     bool m_probing = true;
     bool m_granted = false;
-    bool m_decoding = false;
+    bool m_decoding = false;  // a frame is with the decoder
     quint64 m_generation = 0; // a stopped decoder's late answer is dropped
 };
 
