@@ -5,7 +5,9 @@
 #include "device/NetworkStatus.h"
 #include "i18n/LocaleService.h"
 #include "offline/OfflineStore.h"
+#include "query/QueryClient.h"
 #include "session/AuthStore.h"
+#include "settings/CabinetPreferences.h"
 #include "shell/Router.h"
 #include "support/Await.h"
 #include "support/ClientWindow.h"
@@ -343,13 +345,24 @@ private slots:
         QTemporaryDir frames;
         feedCamera(frames, doorScene());
         openScanner();
+        // The demo account speaks English: once its preferences are in and applied, the
+        // language is changed by hand.
+        QTRY_VERIFY(context->core()->queries()->queryData(CabinetPreferencesApi::prefsKey()));
+        QTRY_COMPARE(context->i18n()->language(), QStringLiteral("en"));
         test::await(context->i18n()->changeLocale("ru"));
         chooseJazz();
         snapshot("scanner-camera-ru");
-        typeCode("TV-DEMO-0003");
-        QTRY_VERIFY(!resultTitle().isEmpty());
-        snapshot("scanner-result-ru");
-        closeSheet();
+        const QList<std::pair<QString, QString>> sheets = {{"TV-DEMO-0003", "success"},
+                                                           {"TV-USED-0001", "already"},
+                                                           {"TV-OTHR-0001", "wrong"},
+                                                           {"TV-RFND-0001", "refunded"},
+                                                           {"NOT-A-TICKET", "notfound"}};
+        for (const auto &[code, name] : sheets) {
+            typeCode(code);
+            QTRY_VERIFY(!resultTitle().isEmpty());
+            snapshot("scanner-result-" + name + "-ru");
+            closeSheet();
+        }
         press("mode-manual");
         snapshot("scanner-manual-ru");
         press("mode-history");
