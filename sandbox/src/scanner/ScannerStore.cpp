@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -70,6 +71,22 @@ void appendNumber(QByteArray &out, const QVariant &value)
 {
     out += value.isNull() ? QByteArray("null")
                           : QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+// {"id": column, "<field>": the next column}, or null when the id column is null.
+void appendIdAndText(QByteArray &out, const QSqlQuery &query, int idColumn, const char *field)
+{
+    if (query.isNull(idColumn)) {
+        out += "null";
+        return;
+    }
+    out += "{\"id\":";
+    appendInteger(out, query.value(idColumn));
+    out += ",\"";
+    out += field;
+    out += "\":";
+    appendText(out, query.value(idColumn + 1));
+    out += '}';
 }
 
 QJsonValue nullableId(const QVariant &value)
@@ -319,25 +336,9 @@ QByteArray ScannerStore::manifestJson(qint64 eventId) const
             out += "}}";
         }
         out += ",\"checkin\":";
-        if (query.isNull(12)) {
-            out += "null";
-        } else {
-            out += "{\"id\":";
-            appendInteger(out, query.value(12));
-            out += ",\"checked_in_at\":";
-            appendText(out, query.value(13));
-            out += '}';
-        }
+        appendIdAndText(out, query, 12, "checked_in_at");
         out += ",\"calendar\":";
-        if (query.isNull(14)) {
-            out += "null";
-        } else {
-            out += "{\"id\":";
-            appendInteger(out, query.value(14));
-            out += ",\"date_start\":";
-            appendText(out, query.value(15));
-            out += '}';
-        }
+        appendIdAndText(out, query, 14, "date_start");
         out += '}';
     }
     out += "]}";

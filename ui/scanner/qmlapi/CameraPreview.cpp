@@ -23,19 +23,23 @@ QSGNode *CameraPreview::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         delete node;
         return nullptr;
     }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_newFrame = true;
-    }
-    if (m_newFrame) {
+    if (!node || m_newFrame) {
+        m_newFrame = false;
         // Converted only when drawn, so frames the screen never shows cost nothing.
         const QImage image = m_frame.toImage();
         if (image.isNull())
             return node;
+        if (!node) {
+            node = window()->createImageNode();
+            node->setFiltering(QSGTexture::Linear);
+        }
+        // Whether setTexture() deletes an owned texture differs between Qt versions: the old
+        // one is deleted here, and the node owns only the one it shows.
+        QSGTexture *previous = node->texture();
+        node->setOwnsTexture(false);
         node->setTexture(window()->createTextureFromImage(image));
-        m_newFrame = false;
+        delete previous;
+        node->setOwnsTexture(true);
     }
     const QSizeF picture = node->texture()->textureSize();
     const qreal scale = std::max(width() / picture.width(), height() / picture.height());
