@@ -69,33 +69,17 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
-// The machine's credential store, shared by both starts.
-class SharedKeys final : public CredentialBackend {
-public:
-    explicit SharedKeys(MemoryCredentialBackend *keys)
-        : m_keys(keys)
-    {}
-    QFuture<std::optional<QString>> read(const QString &name) override { return m_keys->read(name); }
-    QFuture<void> write(const QString &name, const QString &value) override
-    {
-        return m_keys->write(name, value);
-    }
-    QFuture<void> remove(const QString &name) override { return m_keys->remove(name); }
-
-private:
-    MemoryCredentialBackend *m_keys;
-};
-
 struct Installation {
     KeyValueStore kv;
     Mmkv mmkv;
     SecureStorage secrets;
     OfflineStore store;
 
+    // One credential store for both starts, as on a machine.
     Installation(const QString &folder, MemoryCredentialBackend *keys)
         : kv(folder + QStringLiteral("/store.sqlite"))
         , mmkv(&kv)
-        , secrets(std::make_unique<SharedKeys>(keys))
+        , secrets(std::make_unique<SharedCredentialBackend>(keys))
         , store(&mmkv, &secrets)
     {
         await(store.ready());

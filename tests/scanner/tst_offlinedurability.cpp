@@ -25,24 +25,23 @@ public:
     explicit FileCredentialBackend(QString folder)
         : m_folder(std::move(folder))
     {}
-    QFuture<std::optional<QString>> read(const QString &name) override
+    QFuture<CredentialRead> read(const QString &name) override
     {
         QFile file(m_folder + u'/' + name);
         if (!file.open(QIODevice::ReadOnly))
-            return QtFuture::makeReadyFuture(std::optional<QString>());
-        return QtFuture::makeReadyFuture(std::optional<QString>(QString::fromUtf8(file.readAll())));
+            return QtFuture::makeReadyFuture(CredentialRead::absent());
+        return QtFuture::makeReadyFuture(CredentialRead::found(QString::fromUtf8(file.readAll())));
     }
-    QFuture<void> write(const QString &name, const QString &value) override
+    QFuture<bool> write(const QString &name, const QString &value) override
     {
         QFile file(m_folder + u'/' + name);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(value.toUtf8());
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(file.open(QIODevice::WriteOnly) && file.write(value.toUtf8()) >= 0 &&
+                                         file.flush());
     }
-    QFuture<void> remove(const QString &name) override
+    QFuture<bool> remove(const QString &name) override
     {
         QFile::remove(m_folder + u'/' + name);
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(true);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "offline/OfflineStore.h"
+#include "offline/SealKey.h"
 #include "storage/CredentialBackend.h"
 #include "storage/KeyValueStore.h"
 #include "storage/Mmkv.h"
@@ -56,8 +57,9 @@ class TestOfflineStore : public QObject {
     // The credential store outlives restarts, as the system's does.
     MemoryCredentialBackend *keys = nullptr;
 
-    // A fresh store over the same file; `sealed` false: no credential store.
-    void reopen(bool sealed = true)
+    // A fresh store over the same file, as a restart makes; `sealed` false: no credential
+    // store. Waits for the key unless told not to.
+    void reopen(bool sealed = true, bool waitForKey = true)
     {
         store.reset();
         mmkv.reset();
@@ -65,10 +67,27 @@ class TestOfflineStore : public QObject {
         kv = std::make_unique<KeyValueStore>(dir.filePath("store.sqlite"));
         mmkv = std::make_unique<Mmkv>(kv.get());
         store = std::make_unique<OfflineStore>(mmkv.get(), sealed ? secrets.get() : nullptr);
-        await(store->ready());
+        store->setOwner("org-1");
+        store->key()->setReadTimeoutMs(200);
+        if (waitForKey)
+            await(store->ready());
     }
 
     QString raw(const QString &key) { return await(mmkv->getString(key)).value_or(QString()); }
+    // Every stored value under the scanner's keys, as a picture of what is on disk.
+    Mmkv::Texts stored()
+    {
+        return await(mmkv->getStringsWithPrefix("scanner.offline.")).value_or(Mmkv::Texts());
+    }
+    QString result(const offline::Verdict &verdict) { return verdict.result.value("result").toString(); }
+
+    // A sealed manifest of ev-1 with CODE-1 checked in offline and waiting for upload.
+    void doorWithOneScan()
+    {
+        await(store->saveManifest("ev-1", manifest(3)));
+        QCOMPARE(result(await(store->handleOfflineScan("ev-1", "CODE-1"))), QStringLiteral("success"));
+        QVERIFY(store->sealing());
+    }
 
 private slots:
     void init()
@@ -120,7 +139,7 @@ private slots:
         QVERIFY(store->sealing());
         QVERIFY(!raw(OfflineStore::manifestKey("ev-1")).contains("CODE-1"));
         QVERIFY(!raw(OfflineStore::pendingKey("ev-1")).contains("CODE-1"));
-        const auto journal = await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1")));
+        const auto journal = *await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1")));
         QCOMPARE(journal.size(), 1);
         QVERIFY(!journal.first().second.contains("CODE-1"));
 
@@ -166,27 +185,27 @@ private slots:
         await(appended);
         await(removed);
         await(again);
-        QCOMPARE(noncesOf(await(duplicate)), QStringList({"c", "d"}));
+        QCOMPARE(noncesOf(*await(duplicate)), QStringList({"c", "d"}));
         QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), QStringList({"c", "d"}));
-        QCOMPARE(noncesOf(await(store->removePendingByNonces("ev-1", {}))), QStringList({"c", "d"}));
+        QCOMPARE(noncesOf(*await(store->removePendingByNonces("ev-1", {}))), QStringList({"c", "d"}));
         reopen();
         QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), QStringList({"c", "d"}));
 
         // A long run of appends is written whole from time to time; order and count survive.
         QStringList expected{"c", "d"};
-        QFuture<QJsonArray> last;
+        QFuture<std::optional<QJsonArray>> last;
         for (int n = 0; n < OfflineStore::CompactAfter + 40; ++n) {
             expected.append(QStringLiteral("n%1").arg(n));
             last = store->appendPending("ev-1", entry(expected.last(), 100 + n));
         }
         await(last);
-        const qsizetype rows = await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1"))).size();
+        const qsizetype rows = await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1")))->size();
         QVERIFY(rows > 0 && rows < OfflineStore::CompactAfter);
         reopen();
         QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), expected);
         // A removal writes the queue whole and ends its journal.
         await(store->removePendingByNonces("ev-1", {"c"}));
-        QVERIFY(await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1"))).isEmpty());
+        QVERIFY(await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1")))->isEmpty());
         reopen();
         QCOMPARE(await(store->loadPending("ev-1")).size(), expected.size() - 1);
     }

@@ -12,23 +12,6 @@ namespace tivora::test {
 
 namespace {
 
-// The credential store of one test machine: it outlives each run of the client.
-class SharedCredentials final : public CredentialBackend {
-public:
-    explicit SharedCredentials(MemoryCredentialBackend *store)
-        : m_store(store)
-    {}
-    QFuture<std::optional<QString>> read(const QString &name) override { return m_store->read(name); }
-    QFuture<void> write(const QString &name, const QString &value) override
-    {
-        return m_store->write(name, value);
-    }
-    QFuture<void> remove(const QString &name) override { return m_store->remove(name); }
-
-private:
-    MemoryCredentialBackend *m_store;
-};
-
 QQuickItem *findVisible(QQuickItem *item, const QString &name)
 {
     if (!item->isVisible())
@@ -56,7 +39,7 @@ void ClientWindowTest::launch(const std::optional<QString> &desktopAuthUrl,
     env.apiBaseUrl = sandbox.apiBaseUrl();
     env.dataDir = dataDir.path();
     env.desktopAuthUrl = desktopAuthUrl;
-    context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentials>(&credentials));
+    context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentialBackend>(&credentials));
     if (beforeStart)
         beforeStart(context.get());
     engine = std::make_unique<QQmlApplicationEngine>();

@@ -211,6 +211,12 @@ QString formatRelativeTime(const QString &isoText, const QDateTime &now, const Q
     return formatRelativeTime(readDate(isoText), now, language);
 }
 
+QString formatTimeAgo(const QString &isoText, const QDateTime &now, const QString &language)
+{
+    const QDateTime date = readDate(isoText);
+    return formatRelativeTime(date.isValid() && date > now ? now : date, now, language);
+}
+
 QString formatRelativeTime(const QDateTime &date, const QString &language)
 {
     return formatRelativeTime(date, QDateTime::currentDateTime(), language);

@@ -33,6 +33,9 @@ QString formatRelativeTime(const QDateTime &date, const QDateTime &now, const QS
 QString formatRelativeTime(const QString &isoText, const QDateTime &now, const QString &language);
 QString formatRelativeTime(const QDateTime &date, const QString &language);
 QString formatRelativeTime(const QString &isoText, const QString &language);
+// For what has already happened: a time ahead of `now` (a device clock behind the
+// service's) reads as now, never as "in 5 minutes".
+QString formatTimeAgo(const QString &isoText, const QDateTime &now, const QString &language);
 
 // Compact ("1.2K") only from 1000 on, with at most one fraction digit.
 QString formatNumber(double value, bool compact, const QString &language);

@@ -1,7 +1,7 @@
 #include "TranslationCache.h"
 
-#include "FutureSteps.h"
 #include "storage/Mmkv.h"
+#include "util/JsonText.h"
 
 namespace tivora {
 
@@ -36,7 +36,7 @@ QFuture<std::optional<QString>> TranslationCache::chosenLocale() const
 
 QFuture<void> TranslationCache::setChosenLocale(const QString &code) const
 {
-    return m_mmkv->setString(kLocaleKey, code);
+    return QFuture<void>(m_mmkv->setString(kLocaleKey, code));
 }
 
 QFuture<QJsonObject> TranslationCache::manifestLocales() const
@@ -48,8 +48,8 @@ QFuture<QJsonObject> TranslationCache::manifestLocales() const
 
 QFuture<void> TranslationCache::setManifest(const QJsonObject &locales, qint64 fetchedAt) const
 {
-    return m_mmkv->setJSON(kManifestKey, QJsonObject{{QStringLiteral("fetchedAt"), fetchedAt},
-                                                     {QStringLiteral("locales"), locales}});
+    return QFuture<void>(m_mmkv->setJSON(kManifestKey, QJsonObject{{QStringLiteral("fetchedAt"), fetchedAt},
+                                                                   {QStringLiteral("locales"), locales}}));
 }
 
 QFuture<std::optional<QJsonObject>> TranslationCache::table(const QString &code) const
@@ -69,8 +69,10 @@ QFuture<std::optional<QString>> TranslationCache::version(const QString &code) c
 QFuture<void> TranslationCache::setTable(const QString &code, const QJsonObject &table,
                                          const QString &version) const
 {
-    // The store applies writes in call order, so the version lands after its table.
-    return allDone({m_mmkv->setJSON(bundleKey(code), table), m_mmkv->setString(versionKey(code), version)});
+    // Together or not at all: a version stored without its table would keep the old texts
+    // for good.
+    return QFuture<void>(m_mmkv->change(
+        {{bundleKey(code), QString::fromUtf8(toJsonText(table))}, {versionKey(code), version}}));
 }
 
 QFuture<std::optional<qint64>> TranslationCache::lastSyncAt() const
@@ -85,7 +87,7 @@ QFuture<std::optional<qint64>> TranslationCache::lastSyncAt() const
 
 QFuture<void> TranslationCache::setLastSyncAt(qint64 msSinceEpoch) const
 {
-    return m_mmkv->setString(kLastSyncKey, QString::number(msSinceEpoch));
+    return QFuture<void>(m_mmkv->setString(kLastSyncKey, QString::number(msSinceEpoch)));
 }
 
 } // namespace tivora

@@ -17,7 +17,7 @@ MoreViewModel::MoreViewModel(QObject *parent)
 {
     if (!m_context)
         return;
-    m_me = m_context->core()->queries()->watch(m_context->gate()->meQuery(), this);
+    m_me = m_context->gate()->watchMe(this);
     connect(m_me, &QueryObserver::changed, this, &MoreViewModel::changed);
     connect(m_context->session(), &AuthStore::profileChanged, this, &MoreViewModel::changed);
 }

@@ -81,7 +81,7 @@ void OAuthSignIn::exchange(const QJsonObject &body)
     thenAlive(m_context->core()->queries()->mutate(oauth), this, [this](const ApiResult &result) {
         if (result.ok()) {
             thenAlive(m_context->session()->setSession(result.value.toObject()), this,
-                      [this] { setPending(false); });
+                      [this](bool) { setPending(false); });
             return;
         }
         const QString message = apiErrorMessage(result.error, QStringLiteral("OAuth failed"));

@@ -144,7 +144,7 @@ void QueryClient::cancelTimers(QueryEntry *entry)
 
 void QueryClient::fetch(QueryEntry *entry, bool restart)
 {
-    if (entry->fetching && !restart)
+    if ((entry->fetching && !restart) || !m_readsEnabled)
         return;
     if (entry->retryTimer) {
         m_scheduler->cancel(entry->retryTimer);
@@ -153,7 +153,7 @@ void QueryClient::fetch(QueryEntry *entry, bool restart)
     entry->fetching = true;
     entry->fetchingNextPage = false;
     entry->failureCount = 0;
-    const quint64 id = ++entry->fetchId;
+    const quint64 id = entry->fetchId = ++m_lastFetchId;
     emit entry->changed();
 
     Operation operation;
@@ -172,7 +172,7 @@ void QueryClient::fetch(QueryEntry *entry, bool restart)
 
 void QueryClient::fetchNextPage(QueryEntry *entry)
 {
-    if (!entry->options.isPaged() || !entry->hasData || entry->fetching)
+    if (!entry->options.isPaged() || !entry->hasData || entry->fetching || !m_readsEnabled)
         return;
     const QJsonArray pages = entry->data.toObject().value(QLatin1String("pages")).toArray();
     const std::optional<int> next = pages.isEmpty() ? std::nullopt : nextPageParam(pages.last());
@@ -181,7 +181,7 @@ void QueryClient::fetchNextPage(QueryEntry *entry)
     entry->fetching = true;
     entry->fetchingNextPage = true;
     entry->failureCount = 0;
-    const quint64 id = ++entry->fetchId;
+    const quint64 id = entry->fetchId = ++m_lastFetchId;
     emit entry->changed();
 
     const auto fetchPage = entry->options.fetchPage;
@@ -315,6 +315,7 @@ void QueryClient::remove(const QueryKey &prefix)
 
 void QueryClient::clear()
 {
+    ++m_generation;
     drop(m_entries.values());
 }
 
@@ -322,8 +323,20 @@ void QueryClient::setOnline(bool online)
 {
     const bool cameBack = online && !m_online;
     m_online = online;
-    if (!cameBack)
-        return;
+    if (cameBack)
+        refetchStaleOnScreen();
+}
+
+void QueryClient::setReadsEnabled(bool enabled)
+{
+    const bool turnedOn = enabled && !m_readsEnabled;
+    m_readsEnabled = enabled;
+    if (turnedOn)
+        refetchStaleOnScreen();
+}
+
+void QueryClient::refetchStaleOnScreen()
+{
     const auto entries = m_entries.values();
     for (QueryEntry *entry : entries) {
         if (entry->enabledObservers > 0 && !entry->fetching &&
@@ -336,19 +349,22 @@ QFuture<ApiResult> QueryClient::mutate(const MutationOptions &options, const QJs
 {
     if (!options.request)
         return readyResult(ApiResult::failure(ApiError::local(QStringLiteral("No request for this change"))));
-    return thenAlive(options.request(variables), this, [this, options, variables](const ApiResult &result) {
-        if (result.ok()) {
-            if (options.writes) {
-                for (const QueryWrite &write : options.writes(result.value, variables))
-                    setQueryData(write.key, write.value);
-            }
-            if (options.invalidates) {
-                for (const QueryKey &prefix : options.invalidates(result.value, variables))
-                    invalidate(prefix);
-            }
-        }
-        return result;
-    });
+    const quint64 generation = m_generation;
+    return thenAlive(options.request(variables), this,
+                     [this, options, variables, generation](const ApiResult &result) {
+                         // Begun in another session: its answer belongs to nobody now.
+                         if (result.ok() && generation == m_generation) {
+                             if (options.writes) {
+                                 for (const QueryWrite &write : options.writes(result.value, variables))
+                                     setQueryData(write.key, write.value);
+                             }
+                             if (options.invalidates) {
+                                 for (const QueryKey &prefix : options.invalidates(result.value, variables))
+                                     invalidate(prefix);
+                             }
+                         }
+                         return result;
+                     });
 }
 
 } // namespace tivora

@@ -40,6 +40,11 @@ public:
     // When the network comes back, stale entries on screen are refetched.
     void setOnline(bool online);
     bool isOnline() const { return m_online; }
+    // Reads go to the service only while this is on (a session exists): a screen of the
+    // last session that is still being taken down fetches nothing. Turned on again, stale
+    // entries on screen are refetched.
+    void setReadsEnabled(bool enabled);
+    bool readsEnabled() const { return m_readsEnabled; }
 
     int entryCount() const { return static_cast<int>(m_entries.size()); }
     QueryScheduler *scheduler() const { return m_scheduler; }
@@ -70,8 +75,16 @@ private:
 
     std::unique_ptr<QueryScheduler> m_ownScheduler;
     QueryScheduler *m_scheduler;
+    void refetchStaleOnScreen();
+
     QHash<QString, QueryEntry *> m_entries;
     bool m_online = true;
+    bool m_readsEnabled = true;
+    // Fetch ids are unique across entries, so the answer of a dropped entry can never be
+    // taken for one of the entry made again under the same key.
+    quint64 m_lastFetchId = 0;
+    // Changes with clear(): a change that started before does not write or invalidate after.
+    quint64 m_generation = 0;
 };
 
 // Fetches pages `first`, then the following ones, `count` pages at most; yields

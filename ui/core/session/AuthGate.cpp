@@ -2,6 +2,7 @@
 
 #include "api/ApiClient.h"
 #include "query/QueryClient.h"
+#include "query/QueryObserver.h"
 #include "session/AuthStore.h"
 #include "shell/Router.h"
 #include "util/Futures.h"
@@ -19,6 +20,14 @@ AuthGate::AuthGate(AuthStore *session, ApiClient *api, QueryClient *queries, Rou
     , m_authApi(api)
 {
     connect(m_session, &AuthStore::sessionChanging, this, &AuthGate::wipe);
+    connect(m_session, &AuthStore::statusChanged, this, &AuthGate::followStatus);
+    followStatus();
+}
+
+void AuthGate::followStatus()
+{
+    // Without a session no read goes out: nothing of the last one is asked for again.
+    m_queries->setReadsEnabled(m_session->isAuthenticated());
 }
 
 AuthGate::~AuthGate()
@@ -59,8 +68,9 @@ QueryOptions AuthGate::meQuery() const
     options.key = {QStringLiteral("auth"), QStringLiteral("me")};
     options.enabled = m_session->isAuthenticated();
     options.fetch = [api = m_authApi, session = QPointer<AuthStore>(m_session)] {
-        return thenAlive(api.me(), session, [session](const ApiResult &result) {
-            if (result.ok()) {
+        const quint64 asked = session ? session->generation() : 0;
+        return thenAlive(api.me(), session, [session, asked](const ApiResult &result) {
+            if (result.ok() && session->generation() == asked) {
                 const QJsonObject me = result.value.toObject();
                 session->setProfile(me.value("user").toObject(), me.value("organizer").toObject());
             }
@@ -68,6 +78,14 @@ QueryOptions AuthGate::meQuery() const
         });
     };
     return options;
+}
+
+QueryObserver *AuthGate::watchMe(QObject *parent) const
+{
+    QueryObserver *me = m_queries->watch(meQuery(), parent);
+    connect(m_session, &AuthStore::statusChanged, me,
+            [me, session = m_session] { me->setEnabled(session->isAuthenticated()); });
+    return me;
 }
 
 } // namespace tivora

@@ -10,6 +10,7 @@ namespace tivora {
 class ApiClient;
 class AuthStore;
 class QueryClient;
+class QueryObserver;
 class Router;
 
 // Restores the session at start and ends it when the API client can no longer use it.
@@ -25,8 +26,11 @@ public:
     void start();
     void stop();
 
-    // useMe: the signed-in user, whose answer also refreshes the stored profile.
+    // useMe: the signed-in user, whose answer also refreshes the stored profile. Enabled
+    // only while signed in; an answer that arrives in a later session changes nothing.
     QueryOptions meQuery() const;
+    // A live useMe that follows the session: off while there is none.
+    QueryObserver *watchMe(QObject *parent) const;
 
 signals:
     // After the slate was wiped; holders of per-session state forget it here.
@@ -34,6 +38,7 @@ signals:
 
 private:
     void wipe();
+    void followStatus();
 
     AuthStore *m_session;
     ApiClient *m_api;

@@ -3,6 +3,7 @@
 #include "storage/Mmkv.h"
 #include "storage/SecureStorage.h"
 #include "util/Futures.h"
+#include "util/JsonText.h"
 
 #include <QDateTime>
 #include <QPromise>
@@ -66,40 +67,57 @@ QFuture<void> AuthStore::hydrate()
         .unwrap();
 }
 
-QFuture<void> AuthStore::setSession(const QJsonObject &session)
+QFuture<bool> AuthStore::setSession(const QJsonObject &session)
 {
     emit sessionChanging();
+    ++m_generation;
     const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch() +
                              static_cast<qint64>(session.value("expires_in").toDouble() * 1000);
     const QJsonObject user = session.value("user").toObject();
     const QJsonObject organizer = session.value("organizer").toObject();
-    m_tokens->setAccessToken(session.value("access_token").toString(), expiresAt);
-    m_mmkv->setJSON(userKey(), user);
-    QFuture<void> stored = m_mmkv->setJSON(organizerKey(), organizer);
+    QFuture<bool> token = m_tokens->setAccessToken(session.value("access_token").toString(), expiresAt);
+    QFuture<bool> records = storeProfile(user, organizer);
     // The token is usable at once (the credential store keeps it in memory).
     apply(Status::Authenticated, user, organizer);
-    return stored;
+    return bothDone(token, records);
 }
 
-QFuture<void> AuthStore::setProfile(const QJsonObject &user, const QJsonObject &organizer)
+QFuture<bool> AuthStore::setProfile(const QJsonObject &user, const QJsonObject &organizer)
 {
-    m_mmkv->setJSON(userKey(), user);
-    QFuture<void> stored = m_mmkv->setJSON(organizerKey(), organizer);
+    if (m_status != Status::Authenticated)
+        return QtFuture::makeReadyFuture(false);
+    QFuture<bool> stored = storeProfile(user, organizer);
     apply(m_status, user, organizer);
     return stored;
 }
 
-QFuture<void> AuthStore::clear()
+QFuture<bool> AuthStore::clear()
 {
     // A guest signing out again (a refused sign-in runs the unauthorized handler) changes
     // no session; the sign-in form must keep what was typed.
-    if (m_status != Status::Guest)
-        emit sessionChanging();
-    QFuture<void> tokens = m_tokens->clear();
-    m_mmkv->remove(userKey());
-    QFuture<void> removed = m_mmkv->remove(organizerKey());
+    const bool signedIn = m_status != Status::Guest;
+    ++m_generation;
+    QFuture<bool> tokens = m_tokens->clear();
     apply(Status::Guest, {}, {});
-    return thenAlive(tokens, this, [removed] { return removed; }).unwrap();
+    if (signedIn)
+        emit sessionChanging();
+    QFuture<bool> records = m_mmkv->change({{userKey(), std::nullopt}, {organizerKey(), std::nullopt}});
+    return bothDone(tokens, records);
+}
+
+QFuture<bool> AuthStore::storeProfile(const QJsonObject &user, const QJsonObject &organizer)
+{
+    return m_mmkv->change({{userKey(), QString::fromUtf8(toJsonText(user))},
+                           {organizerKey(), QString::fromUtf8(toJsonText(organizer))}});
+}
+
+QFuture<bool> AuthStore::bothDone(QFuture<bool> first, QFuture<bool> second)
+{
+    return thenAlive(first, this,
+                     [second](bool firstDone) mutable {
+                         return second.then([firstDone](bool secondDone) { return firstDone && secondDone; });
+                     })
+        .unwrap();
 }
 
 } // namespace tivora

@@ -36,10 +36,18 @@ public:
     QJsonObject organizer() const { return m_organizer; }
 
     QFuture<void> hydrate();
-    // From a session record: access_token, expires_in, user, organizer.
-    QFuture<void> setSession(const QJsonObject &session);
-    QFuture<void> setProfile(const QJsonObject &user, const QJsonObject &organizer);
-    QFuture<void> clear();
+    // From a session record: access_token, expires_in, user, organizer. Whether the token
+    // and both records were stored.
+    QFuture<bool> setSession(const QJsonObject &session);
+    // Only while signed in: whether both records were stored.
+    QFuture<bool> setProfile(const QJsonObject &user, const QJsonObject &organizer);
+    // Signs out: the token is gone and the status is guest before anyone hears of it, then
+    // what belonged to the session is wiped and the records are removed from the store.
+    // Whether the token and both records were removed.
+    QFuture<bool> clear();
+    // Changes with every sign-in and sign-out: an answer asked for in an earlier session
+    // must not change this one.
+    quint64 generation() const { return m_generation; }
 
 signals:
     void statusChanged();
@@ -49,10 +57,13 @@ signals:
 
 private:
     void apply(Status status, const QJsonObject &user, const QJsonObject &organizer);
+    QFuture<bool> storeProfile(const QJsonObject &user, const QJsonObject &organizer);
+    QFuture<bool> bothDone(QFuture<bool> first, QFuture<bool> second);
 
     SecureStorage *m_tokens;
     Mmkv *m_mmkv;
     Status m_status = Status::Unknown;
+    quint64 m_generation = 0;
     QJsonObject m_user;
     QJsonObject m_organizer;
 };

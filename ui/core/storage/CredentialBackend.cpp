@@ -9,35 +9,56 @@ Q_LOGGING_CATEGORY(lcCredentials, "tivora.credentials")
 
 namespace tivora {
 
+namespace {
+
+template<typename T> std::shared_ptr<QPromise<T>> started()
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    return promise;
+}
+
+template<typename T> void settle(const std::shared_ptr<QPromise<T>> &promise, T value)
+{
+    promise->addResult(std::move(value));
+    promise->finish();
+}
+
+bool noStore(QKeychain::Error error)
+{
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
+}
+
+} // namespace
+
 KeychainBackend::KeychainBackend(QString service)
     : m_service(std::move(service))
 {}
 
-QFuture<std::optional<QString>> KeychainBackend::read(const QString &name)
+QFuture<CredentialRead> KeychainBackend::read(const QString &name)
 {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    promise->start();
+    auto promise = started<CredentialRead>();
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(name);
     QObject::connect(job, &QKeychain::Job::finished, job, [promise, job] {
-        if (job->error() == QKeychain::NoError) {
-            promise->addResult(job->textData());
+        const QKeychain::Error error = job->error();
+        if (error == QKeychain::NoError) {
+            settle(promise, CredentialRead::found(job->textData()));
+        } else if (error == QKeychain::EntryNotFound) {
+            settle(promise, CredentialRead::absent());
         } else {
-            if (job->error() != QKeychain::EntryNotFound)
-                qCWarning(lcCredentials) << "credential store read refused:" << job->errorString();
-            promise->addResult(std::nullopt);
+            qCWarning(lcCredentials) << "credential store read refused:" << job->errorString();
+            settle(promise, noStore(error) ? CredentialRead::noStore() : CredentialRead::failed());
         }
-        promise->finish();
     });
     job->start();
     return promise->future();
 }
 
-QFuture<void> KeychainBackend::write(const QString &name, const QString &value)
+QFuture<bool> KeychainBackend::write(const QString &name, const QString &value)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    auto promise = started<bool>();
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(name);
@@ -45,47 +66,83 @@ QFuture<void> KeychainBackend::write(const QString &name, const QString &value)
     QObject::connect(job, &QKeychain::Job::finished, job, [promise, job] {
         if (job->error() != QKeychain::NoError)
             qCWarning(lcCredentials) << "credential store write refused:" << job->errorString();
-        promise->finish();
+        settle(promise, job->error() == QKeychain::NoError);
     });
     job->start();
     return promise->future();
 }
 
-QFuture<void> KeychainBackend::remove(const QString &name)
+QFuture<bool> KeychainBackend::remove(const QString &name)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
+    auto promise = started<bool>();
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(name);
     QObject::connect(job, &QKeychain::Job::finished, job, [promise, job] {
-        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        const bool done = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+        if (!done)
             qCWarning(lcCredentials) << "credential store delete refused:" << job->errorString();
-        promise->finish();
+        settle(promise, done);
     });
     job->start();
     return promise->future();
 }
 
-QFuture<std::optional<QString>> MemoryCredentialBackend::read(const QString &name)
+MemoryCredentialBackend::MemoryCredentialBackend() = default;
+
+MemoryCredentialBackend::~MemoryCredentialBackend()
 {
-    if (m_refusing || !m_entries.contains(name))
-        return QtFuture::makeReadyFuture(std::optional<QString>());
-    return QtFuture::makeReadyFuture(std::optional<QString>(m_entries.value(name)));
+    for (auto &[name, promise] : m_held)
+        settle(promise, CredentialRead::failed());
 }
 
-QFuture<void> MemoryCredentialBackend::write(const QString &name, const QString &value)
+CredentialRead MemoryCredentialBackend::answer(const QString &name) const
 {
-    if (!m_refusing)
+    switch (m_mode) {
+    case Mode::Answer:
+        break;
+    case Mode::NoStore:
+        return CredentialRead::noStore();
+    case Mode::Refuse:
+    case Mode::Hold:
+        return CredentialRead::failed();
+    }
+    return m_entries.contains(name) ? CredentialRead::found(m_entries.value(name)) : CredentialRead::absent();
+}
+
+QFuture<CredentialRead> MemoryCredentialBackend::read(const QString &name)
+{
+    ++m_reads;
+    if (m_mode != Mode::Hold)
+        return QtFuture::makeReadyFuture(answer(name));
+    auto promise = started<CredentialRead>();
+    m_held.emplace_back(name, promise);
+    return promise->future();
+}
+
+QFuture<bool> MemoryCredentialBackend::write(const QString &name, const QString &value)
+{
+    const bool done = m_mode == Mode::Answer || m_mode == Mode::Hold;
+    if (done)
         m_entries.insert(name, value);
-    return QtFuture::makeReadyFuture();
+    return QtFuture::makeReadyFuture(done);
 }
 
-QFuture<void> MemoryCredentialBackend::remove(const QString &name)
+QFuture<bool> MemoryCredentialBackend::remove(const QString &name)
 {
-    if (!m_refusing)
+    const bool done = m_mode == Mode::Answer || m_mode == Mode::Hold;
+    if (done)
         m_entries.remove(name);
-    return QtFuture::makeReadyFuture();
+    return QtFuture::makeReadyFuture(done);
+}
+
+void MemoryCredentialBackend::setMode(Mode mode)
+{
+    m_mode = mode;
+    if (mode == Mode::Hold)
+        return;
+    for (auto &[name, promise] : std::exchange(m_held, {}))
+        settle(promise, answer(name));
 }
 
 } // namespace tivora

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcStore, "tivora.storage")
@@ -60,84 +61,124 @@ public:
 
     bool available() const { return m_available; }
 
-    std::optional<QString> get(const QString &name)
+    void failNext(int count) { m_failing = count; }
+
+    KeyValueStore::Lookup lookup(const QString &name)
     {
-        if (!m_available)
-            return std::nullopt;
+        if (!m_available || failing())
+            return {.failed = true};
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("SELECT value FROM kv WHERE key = ?"));
         query.addBindValue(name);
-        if (!query.exec() || !query.next())
-            return std::nullopt;
-        return query.value(0).toString();
+        if (!query.exec()) {
+            qCWarning(lcStore) << "read failed:" << query.lastError().text();
+            return {.failed = true};
+        }
+        if (!query.next())
+            return {};
+        return {.value = query.value(0).toString()};
     }
 
-    void set(const QString &name, const QString &value)
+    bool set(const QString &name, const QString &value)
     {
-        if (!m_available)
-            return;
+        if (!m_available || failing())
+            return false;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?) "
                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
         query.addBindValue(name);
         query.addBindValue(value);
-        if (!query.exec())
-            qCWarning(lcStore) << "write failed:" << query.lastError().text();
+        return exec(query);
     }
 
-    void remove(const QString &name)
+    bool remove(const QString &name)
     {
-        if (!m_available)
-            return;
+        if (!m_available || failing())
+            return false;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("DELETE FROM kv WHERE key = ?"));
         query.addBindValue(name);
-        if (!query.exec())
-            qCWarning(lcStore) << "delete failed:" << query.lastError().text();
+        return exec(query);
     }
 
-    KeyValueStore::Entries getPrefixed(const QString &prefix)
+    std::optional<KeyValueStore::Entries> getPrefixed(const QString &prefix)
     {
-        KeyValueStore::Entries entries;
-        if (!m_available)
-            return entries;
+        if (!m_available || failing())
+            return std::nullopt;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        // A range rather than LIKE: names may hold '%' and '_'.
         query.prepare(QStringLiteral("SELECT key, value FROM kv WHERE key >= ? AND key < ? ORDER BY key"));
-        query.addBindValue(prefix);
-        query.addBindValue(prefix + QChar(0xFFFF));
-        if (!query.exec())
-            return entries;
+        bindRange(query, prefix);
+        if (!exec(query))
+            return std::nullopt;
+        KeyValueStore::Entries entries;
         while (query.next())
             entries.append({query.value(0).toString(), query.value(1).toString()});
         return entries;
     }
 
-    void apply(const KeyValueStore::Changes &changes)
+    std::optional<bool> anyValueStartsWith(const QString &namePrefix, const QString &valuePrefix)
+    {
+        if (!m_available || failing())
+            return std::nullopt;
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.prepare(QStringLiteral("SELECT 1 FROM kv WHERE key >= ? AND key < ? "
+                                     "AND substr(value, 1, ?) = ? LIMIT 1"));
+        bindRange(query, namePrefix);
+        query.addBindValue(valuePrefix.size());
+        query.addBindValue(valuePrefix);
+        if (!exec(query))
+            return std::nullopt;
+        return query.next();
+    }
+
+    bool apply(const KeyValueStore::Changes &changes)
     {
         if (!m_available)
-            return;
+            return false;
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (!db.transaction()) {
             qCWarning(lcStore) << "cannot start a transaction:" << db.lastError().text();
-            return;
+            return false;
         }
-        for (const auto &[name, value] : changes) {
-            if (value)
-                set(name, *value);
-            else
-                remove(name);
-        }
-        if (!db.commit()) {
-            qCWarning(lcStore) << "commit failed:" << db.lastError().text();
-            db.rollback();
-        }
+        // All or nothing: one failed change takes back the ones before it.
+        const bool applied = std::all_of(changes.begin(), changes.end(), [this](const auto &change) {
+            return change.second ? set(change.first, *change.second) : remove(change.first);
+        });
+        if (applied && db.commit())
+            return true;
+        qCWarning(lcStore) << "batch not written:" << db.lastError().text();
+        db.rollback();
+        return false;
     }
 
 private:
+    // A range rather than LIKE: names may hold '%' and '_'.
+    static void bindRange(QSqlQuery &query, const QString &prefix)
+    {
+        query.addBindValue(prefix);
+        query.addBindValue(prefix + QChar(0xFFFF));
+    }
+
+    static bool exec(QSqlQuery &query)
+    {
+        if (query.exec())
+            return true;
+        qCWarning(lcStore) << "statement failed:" << query.lastError().text();
+        return false;
+    }
+
+    bool failing()
+    {
+        if (m_failing <= 0)
+            return false;
+        --m_failing;
+        return true;
+    }
+
     QString m_filePath;
     QString m_connection;
     bool m_available = false;
+    int m_failing = 0;
 };
 
 namespace {
@@ -198,14 +239,23 @@ KeyValueStore::~KeyValueStore()
     m_thread.wait();
 }
 
-QFuture<KeyValueStore::Entries> KeyValueStore::getPrefixed(const QString &prefix)
+QFuture<std::optional<KeyValueStore::Entries>> KeyValueStore::getPrefixed(const QString &prefix)
 {
-    return runOn<Entries>(this, m_worker, [prefix](KeyValueWorker *w) { return w->getPrefixed(prefix); });
+    return runOn<std::optional<Entries>>(this, m_worker,
+                                         [prefix](KeyValueWorker *w) { return w->getPrefixed(prefix); });
 }
 
-QFuture<void> KeyValueStore::apply(const Changes &changes)
+QFuture<std::optional<bool>> KeyValueStore::anyValueStartsWith(const QString &namePrefix,
+                                                               const QString &valuePrefix)
 {
-    return runOn<void>(this, m_worker, [changes](KeyValueWorker *w) { w->apply(changes); });
+    return runOn<std::optional<bool>>(this, m_worker, [namePrefix, valuePrefix](KeyValueWorker *w) {
+        return w->anyValueStartsWith(namePrefix, valuePrefix);
+    });
+}
+
+QFuture<bool> KeyValueStore::apply(const Changes &changes)
+{
+    return runOn<bool>(this, m_worker, [changes](KeyValueWorker *w) { return w->apply(changes); });
 }
 
 QString KeyValueStore::defaultFilePath(const QString &dataDir)
@@ -218,17 +268,29 @@ QString KeyValueStore::defaultFilePath(const QString &dataDir)
 
 QFuture<std::optional<QString>> KeyValueStore::get(const QString &name)
 {
-    return runOn<std::optional<QString>>(this, m_worker, [name](KeyValueWorker *w) { return w->get(name); });
+    return runOn<std::optional<QString>>(this, m_worker,
+                                         [name](KeyValueWorker *w) { return w->lookup(name).value; });
 }
 
-QFuture<void> KeyValueStore::set(const QString &name, const QString &value)
+QFuture<KeyValueStore::Lookup> KeyValueStore::lookup(const QString &name)
 {
-    return runOn<void>(this, m_worker, [name, value](KeyValueWorker *w) { w->set(name, value); });
+    return runOn<Lookup>(this, m_worker, [name](KeyValueWorker *w) { return w->lookup(name); });
 }
 
-QFuture<void> KeyValueStore::remove(const QString &name)
+QFuture<bool> KeyValueStore::set(const QString &name, const QString &value)
 {
-    return runOn<void>(this, m_worker, [name](KeyValueWorker *w) { w->remove(name); });
+    return runOn<bool>(this, m_worker, [name, value](KeyValueWorker *w) { return w->set(name, value); });
+}
+
+QFuture<bool> KeyValueStore::remove(const QString &name)
+{
+    return runOn<bool>(this, m_worker, [name](KeyValueWorker *w) { return w->remove(name); });
+}
+
+void KeyValueStore::failNextStatements(int count)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, count] { worker->failNext(count); }, Qt::QueuedConnection);
 }
 
 QFuture<bool> KeyValueStore::ready()

@@ -12,8 +12,9 @@ class KeyValueWorker;
 
 // The persistent text key-value store: one SQLite file, used from one worker thread so
 // that the UI thread never waits on the disk. Operations run in the order they were
-// called; a write whose future has finished is committed to disk. When the file cannot
-// be opened, reads give nullopt and writes do nothing.
+// called. Every write answers whether it is committed to disk; a failed statement fails
+// its write, and a store whose file cannot be opened fails every write. Plain reads give
+// nullopt both for an absent name and for a store that cannot answer; `lookup` tells the two apart.
 class KeyValueStore : public QObject {
     Q_OBJECT
 public:
@@ -21,16 +22,28 @@ public:
     ~KeyValueStore() override;
 
     QFuture<std::optional<QString>> get(const QString &name);
-    QFuture<void> set(const QString &name, const QString &value);
-    QFuture<void> remove(const QString &name);
-    // Every entry whose name begins with `prefix`, by name.
+    // A read that says whether the store answered: `failed`, or the value (nullopt: absent).
+    struct Lookup {
+        bool failed = false;
+        std::optional<QString> value;
+    };
+    QFuture<Lookup> lookup(const QString &name);
+    QFuture<bool> set(const QString &name, const QString &value);
+    QFuture<bool> remove(const QString &name);
+    // Every entry whose name begins with `prefix`, by name; nullopt when the store cannot answer.
     using Entries = QList<std::pair<QString, QString>>;
-    QFuture<Entries> getPrefixed(const QString &prefix);
+    QFuture<std::optional<Entries>> getPrefixed(const QString &prefix);
+    // Whether some entry under `namePrefix` holds a value that begins with `valuePrefix`;
+    // nullopt when the store cannot answer.
+    QFuture<std::optional<bool>> anyValueStartsWith(const QString &namePrefix, const QString &valuePrefix);
     // Writes (a value) and removals (nullopt) applied together: all of them or none.
     using Changes = QList<std::pair<QString, std::optional<QString>>>;
-    QFuture<void> apply(const Changes &changes);
+    QFuture<bool> apply(const Changes &changes);
     // Finishes once the file is open (true) or found unusable (false).
     QFuture<bool> ready();
+
+    // Tests: the next `count` statements, in call order from here, fail as on a broken disk.
+    void failNextStatements(int count);
 
     QString filePath() const { return m_filePath; }
 

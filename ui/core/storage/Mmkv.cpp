@@ -19,7 +19,12 @@ QFuture<std::optional<QString>> Mmkv::getString(const QString &key) const
     return m_store->get(storedName(key));
 }
 
-QFuture<void> Mmkv::setString(const QString &key, const QString &value) const
+QFuture<KeyValueStore::Lookup> Mmkv::lookupString(const QString &key) const
+{
+    return m_store->lookup(storedName(key));
+}
+
+QFuture<bool> Mmkv::setString(const QString &key, const QString &value) const
 {
     return m_store->set(storedName(key), value);
 }
@@ -33,29 +38,37 @@ QFuture<QJsonValue> Mmkv::getJSON(const QString &key) const
     });
 }
 
-QFuture<void> Mmkv::setJSON(const QString &key, const QJsonValue &value) const
+QFuture<bool> Mmkv::setJSON(const QString &key, const QJsonValue &value) const
 {
     return setString(key, QString::fromUtf8(toJsonText(value)));
 }
 
-QFuture<void> Mmkv::remove(const QString &key) const
+QFuture<bool> Mmkv::remove(const QString &key) const
 {
     return m_store->remove(storedName(key));
 }
 
-QFuture<QList<std::pair<QString, QString>>> Mmkv::getStringsWithPrefix(const QString &prefix) const
+QFuture<std::optional<Mmkv::Texts>> Mmkv::getStringsWithPrefix(const QString &prefix) const
 {
     const qsizetype stored = storedName(QString()).size();
-    return m_store->getPrefixed(storedName(prefix)).then([stored](const KeyValueStore::Entries &entries) {
-        QList<std::pair<QString, QString>> found;
-        found.reserve(entries.size());
-        for (const auto &[name, value] : entries)
-            found.append({name.mid(stored), value});
-        return found;
-    });
+    return m_store->getPrefixed(storedName(prefix))
+        .then([stored](const std::optional<KeyValueStore::Entries> &entries) -> std::optional<Texts> {
+            if (!entries)
+                return std::nullopt;
+            Texts found;
+            found.reserve(entries->size());
+            for (const auto &[name, value] : *entries)
+                found.append({name.mid(stored), value});
+            return found;
+        });
 }
 
-QFuture<void> Mmkv::change(const QList<std::pair<QString, std::optional<QString>>> &changes) const
+QFuture<std::optional<bool>> Mmkv::anyStringStartsWith(const QString &prefix, const QString &textPrefix) const
+{
+    return m_store->anyValueStartsWith(storedName(prefix), textPrefix);
+}
+
+QFuture<bool> Mmkv::change(const QList<std::pair<QString, std::optional<QString>>> &changes) const
 {
     KeyValueStore::Changes stored;
     stored.reserve(changes.size());

@@ -18,7 +18,8 @@ QFuture<std::optional<QString>> SecureStorage::getAccessToken()
         return QtFuture::makeReadyFuture(*m_token);
     const quint64 generation = m_generation;
     return thenAlive(m_backend->read(entryName(tokenKey())), this,
-                     [this, generation](std::optional<QString> token) {
+                     [this, generation](const CredentialRead &read) {
+                         std::optional<QString> token = read.valueIfFound();
                          if (token && token->isEmpty())
                              token.reset();
                          // A write or clear that happened meanwhile wins over this older read.
@@ -28,40 +29,46 @@ QFuture<std::optional<QString>> SecureStorage::getAccessToken()
                      });
 }
 
-QFuture<void> SecureStorage::setAccessToken(const QString &token, qint64 expiresAtMs)
+QFuture<bool> SecureStorage::setAccessToken(const QString &token, qint64 expiresAtMs)
 {
     ++m_generation;
     m_token = std::optional<QString>(token);
     const QString expiry = QString::number(expiresAtMs);
     return thenAlive(m_backend->write(entryName(tokenKey()), token), this,
-                     [this, expiry] { return m_backend->write(entryName(expiryKey()), expiry); })
+                     [this, expiry](bool written) {
+                         return thenAlive(m_backend->write(entryName(expiryKey()), expiry), this,
+                                          [written](bool alsoWritten) { return written && alsoWritten; });
+                     })
         .unwrap();
 }
 
 QFuture<std::optional<qint64>> SecureStorage::getExpiresAt()
 {
-    return m_backend->read(entryName(expiryKey())).then([](const std::optional<QString> &text) {
+    return m_backend->read(entryName(expiryKey())).then([](const CredentialRead &read) {
         bool ok = false;
-        const qint64 value = text ? text->toLongLong(&ok) : 0;
+        const qint64 value = read.isFound() ? read.value.toLongLong(&ok) : 0;
         return ok ? std::optional<qint64>(value) : std::nullopt;
     });
 }
 
-QFuture<void> SecureStorage::clear()
+QFuture<bool> SecureStorage::clear()
 {
     ++m_generation;
     m_token = std::optional<QString>();
     return thenAlive(m_backend->remove(entryName(tokenKey())), this,
-                     [this] { return m_backend->remove(entryName(expiryKey())); })
+                     [this](bool removed) {
+                         return thenAlive(m_backend->remove(entryName(expiryKey())), this,
+                                          [removed](bool alsoRemoved) { return removed && alsoRemoved; });
+                     })
         .unwrap();
 }
 
-QFuture<std::optional<QString>> SecureStorage::getSecret(const QString &key)
+QFuture<CredentialRead> SecureStorage::getSecret(const QString &key)
 {
     return m_backend->read(entryName(key));
 }
 
-QFuture<void> SecureStorage::setSecret(const QString &key, const QString &value)
+QFuture<bool> SecureStorage::setSecret(const QString &key, const QString &value)
 {
     return m_backend->write(entryName(key), value);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CredentialBackend.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -7,8 +9,6 @@
 #include <optional>
 
 namespace tivora {
-
-class CredentialBackend;
 
 // The session's bearer token and its expiry, kept only in the credential store.
 // The token is remembered in memory after the first read so that each request does
@@ -23,15 +23,19 @@ public:
     static QString tokenKey() { return QStringLiteral("tivora.auth.access_token"); }
     static QString expiryKey() { return QStringLiteral("tivora.auth.expires_at"); }
 
+    // A store that refuses or cannot answer counts as holding no token.
     QFuture<std::optional<QString>> getAccessToken();
-    QFuture<void> setAccessToken(const QString &token, qint64 expiresAtMs);
+    // Whether both entries were written.
+    QFuture<bool> setAccessToken(const QString &token, qint64 expiresAtMs);
     QFuture<std::optional<qint64>> getExpiresAt();
-    // Removes the session's entries only; other secrets outlive a sign-out.
-    QFuture<void> clear();
+    // Removes the session's entries only; other secrets outlive a sign-out. The token is
+    // forgotten in memory at once, whatever the store answers.
+    QFuture<bool> clear();
 
-    // Other secrets of this installation, by key (stored under entryName(key)).
-    QFuture<std::optional<QString>> getSecret(const QString &key);
-    QFuture<void> setSecret(const QString &key, const QString &value);
+    // Other secrets of this installation, by key (stored under entryName(key)), with what
+    // the store said: callers tell "no such entry" from a store that refuses.
+    QFuture<CredentialRead> getSecret(const QString &key);
+    QFuture<bool> setSecret(const QString &key, const QString &value);
 
 private:
     std::unique_ptr<CredentialBackend> m_backend;

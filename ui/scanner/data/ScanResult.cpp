@@ -105,6 +105,17 @@ Look lookOf(Outcome outcome)
             QStringLiteral("error")};
 }
 
+Look notSavedLook()
+{
+    return {QStringLiteral("danger"),
+            QStringLiteral("alert-octagon"),
+            QStringLiteral("scanner.result.notSavedTitle"),
+            QStringLiteral("scanner.result.notSavedSubtitle"),
+            QStringLiteral("scanner.result.notSavedAdvice"),
+            {},
+            QStringLiteral("error")};
+}
+
 QJsonObject readBody(const QJsonValue &body, bool errorStatus)
 {
     const QJsonObject object = body.toObject();
@@ -205,6 +216,12 @@ QList<Row> rows(const QJsonObject &result)
         !eventName(result).isEmpty())
         shown.append({QStringLiteral("scanner.result.fieldName"), eventName(result)});
     return shown;
+}
+
+qint64 ticketId(const QJsonObject &result)
+{
+    const QJsonObject ticket = json::object(dataOf(result), "ticket"_l).value_or(QJsonObject());
+    return json::integer(ticket, "id"_l).value_or(0);
 }
 
 qint64 checkinId(const QJsonObject &result)

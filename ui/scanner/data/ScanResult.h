@@ -29,6 +29,8 @@ struct Look {
     QString feedback;
 };
 Look lookOf(Outcome outcome);
+// An offline acceptance whose check-in could not be stored on this device: not an admission.
+Look notSavedLook();
 
 // A scan answer body read as a result. For a 404/422 answer a missing `result` is
 // not_found; for a success status it is success when the body's `success` is true.
@@ -50,6 +52,8 @@ struct Row {
     QString value;
 };
 QList<Row> rows(const QJsonObject &result);
+// data.ticket.id; 0 when absent.
+qint64 ticketId(const QJsonObject &result);
 // The check-in id the undo action would send; 0 when accepted offline or absent.
 qint64 checkinId(const QJsonObject &result);
 bool hasCheckin(const QJsonObject &result);

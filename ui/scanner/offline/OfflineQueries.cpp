@@ -72,8 +72,17 @@ MutationOptions OfflineQueries::downloadManifest(const QString &eventUuid) const
             .then([store, eventUuid](const ApiResult &answer) {
                 if (!answer.ok())
                     return QtFuture::makeReadyFuture(answer);
-                return store->saveManifest(eventUuid, answer.value.toObject()).then([answer] {
-                    return answer;
+                const QJsonObject manifest = answer.value.toObject();
+                // Another event's tickets would admit the wrong guests at this door.
+                const QJsonValue named =
+                    manifest.value(QStringLiteral("event")).toObject().value(QStringLiteral("uuid"));
+                if (named.isString() && named.toString() != eventUuid)
+                    return QtFuture::makeReadyFuture(ApiResult::failure(
+                        ApiError::response(QStringLiteral("The tickets are of another event"))));
+                return store->saveManifest(eventUuid, manifest).then([answer](bool stored) {
+                    return stored ? answer
+                                  : ApiResult::failure(
+                                        ApiError::local(QStringLiteral("The tickets could not be stored")));
                 });
             })
             .unwrap();
@@ -86,7 +95,11 @@ MutationOptions OfflineQueries::clearManifest(const QString &eventUuid) const
 {
     MutationOptions options;
     options.request = [store = m_store, eventUuid](const QJsonValue &) {
-        return store->deleteManifest(eventUuid).then([] { return ApiResult::success(QJsonValue::Null); });
+        return store->deleteManifest(eventUuid).then([](bool removed) {
+            return removed ? ApiResult::success(QJsonValue::Null)
+                           : ApiResult::failure(
+                                 ApiError::local(QStringLiteral("The tickets could not be removed")));
+        });
     };
     options.invalidates = MutationOptions::keys({manifestKey(eventUuid)});
     return options;
@@ -140,10 +153,16 @@ QFuture<ApiResult> OfflineQueries::upload(const QString &eventUuid) const
                     }
                     QJsonObject summary = answer.value.toObject();
                     summary.insert(QStringLiteral("sent"), int(queue.size()));
+                    // Answered `skipped`, or not answered at all: queued for the next upload.
+                    summary.insert(QStringLiteral("stayed"), int(queue.size() - answered.size()));
                     // Re-read by the store itself: entries queued while the request ran stay.
                     store->rememberUploaded(eventUuid, checkedIn);
+                    // Sent whatever the queue's rewrite says: entries that stay are sent again
+                    // next time, and the service knows them by their nonce.
                     return store->removePendingByNonces(eventUuid, answered)
-                        .then([summary](const QJsonArray &) { return ApiResult::success(summary); });
+                        .then([summary](const std::optional<QJsonArray> &) {
+                            return ApiResult::success(summary);
+                        });
                 })
                 .unwrap();
         })

@@ -16,6 +16,8 @@ public:
         , m_store(store)
     {}
 
+    // Every stored read below.
+    static QueryKey storedPrefix() { return {QStringLiteral("scanner"), QStringLiteral("offline")}; }
     static QueryKey manifestKey(const QString &eventUuid);
     static QueryKey pendingKey(const QString &eventUuid);
 

@@ -15,6 +15,8 @@ struct Verdict {
     bool miss = true;
     QJsonObject result;
     std::optional<QJsonObject> pending;
+    // Accepted, but its check-in could not be stored: not an admission.
+    bool notSaved = false;
 
     static Verdict missed() { return {}; }
 };

@@ -18,6 +18,9 @@ public:
 
     bool sealing() const { return !m_key.isEmpty(); }
     static QByteArray newKey();
+    // What every sealed value begins with.
+    static QString markerPrefix() { return QStringLiteral("\"tivora-sealed:"); }
+    static bool isSealed(const QString &stored) { return stored.startsWith(markerPrefix()); }
 
     // Without a key, `text` must be UTF-8 (JSON): it is stored as it is.
     QString seal(const QByteArray &text) const;

@@ -32,12 +32,7 @@ Rectangle {
 
     KeyboardWedge {
         active: screen.visible && !selector.opened
-        onScanned: code => {
-            // A hand-held scanner needs no hand for "Continue": the next ticket closes the sheet.
-            if (checker.hasResult && !checker.checking)
-                checker.closeResult()
-            checker.decoded(code)
-        }
+        onScanned: code => checker.scannedByHand(code)
     }
 
     SoundSwitch {

@@ -6,6 +6,7 @@
 #include "i18n/Formatters.h"
 #include "i18n/LocaleService.h"
 #include "offline/OfflineQueries.h"
+#include "offline/OfflineStore.h"
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
 #include "shell/Toasts.h"
@@ -20,9 +21,11 @@ OfflineStatusModel::OfflineStatusModel(QObject *parent)
     : QObject(parent)
     , m_context(AppContext::instance())
     , m_services(ScannerServices::of(m_context))
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     if (!m_context || !m_services)
         return;
+    connect(m_services->offline(), &OfflineStore::availabilityChanged, this, &OfflineStatusModel::changed);
     connect(m_context, &AppContext::languageChanged, this, &OfflineStatusModel::changed);
     connect(m_services->network(), &NetworkStatus::changed, this, [this] {
         // Going offline re-arms the automatic upload for the next return online.
@@ -74,6 +77,12 @@ bool OfflineStatusModel::online() const
     return !m_services || m_services->network()->isOnline();
 }
 
+bool OfflineStatusModel::locked() const
+{
+    return m_services && !m_eventUuid.isEmpty() &&
+           m_services->offline()->availability(m_eventUuid) != OfflineStore::Availability::Open;
+}
+
 bool OfflineStatusModel::hasManifest() const
 {
     return m_manifest && m_manifest->data().isObject();
@@ -91,6 +100,8 @@ int OfflineStatusModel::pendingCount() const
 
 QString OfflineStatusModel::title() const
 {
+    if (locked())
+        return t(QStringLiteral("scanner.offline.lockedTitle"));
     if (!hasManifest())
         return t(QStringLiteral("scanner.offline.notReadyTitle"));
     if (pendingCount() > 0)
@@ -100,6 +111,10 @@ QString OfflineStatusModel::title() const
 
 QString OfflineStatusModel::hint() const
 {
+    if (locked())
+        return t(m_services->offline()->availability(m_eventUuid) == OfflineStore::Availability::Locked
+                     ? QStringLiteral("scanner.offline.lockedHint")
+                     : QStringLiteral("scanner.offline.unreadableHint"));
     if (!hasManifest())
         return t(QStringLiteral("scanner.offline.notReadyHint"));
     if (pendingCount() > 0)
@@ -110,13 +125,15 @@ QString OfflineStatusModel::hint() const
         const QString language =
             m_context->i18n()->language().startsWith(u"ru") ? QStringLiteral("ru") : QStringLiteral("en");
         return t(QStringLiteral("scanner.offline.syncedAt"),
-                 {{QStringLiteral("time"), formatRelativeTime(syncedAt, language)}});
+                 {{QStringLiteral("time"), formatTimeAgo(syncedAt, m_clock(), language)}});
     }
     return t(QStringLiteral("scanner.offline.readyHint"));
 }
 
 QString OfflineStatusModel::actionLabel() const
 {
+    if (locked())
+        return t(QStringLiteral("scanner.offline.actionRetry"));
     if (pendingCount() > 0)
         return t(QStringLiteral("scanner.offline.actionSync"));
     return t(hasManifest() ? QStringLiteral("scanner.offline.actionRefresh")
@@ -125,14 +142,16 @@ QString OfflineStatusModel::actionLabel() const
 
 bool OfflineStatusModel::actionEnabled() const
 {
-    return !working() && (online() || pendingCount() > 0);
+    return !working() && (locked() || online() || pendingCount() > 0);
 }
 
 void OfflineStatusModel::runAction()
 {
     if (!actionEnabled())
         return;
-    if (pendingCount() > 0)
+    if (locked())
+        retry();
+    else if (pendingCount() > 0)
         upload();
     else
         download();
@@ -149,7 +168,7 @@ bool OfflineStatusModel::noConnection()
 
 void OfflineStatusModel::download()
 {
-    if (!m_context || m_eventUuid.isEmpty() || m_downloading || noConnection())
+    if (!m_context || m_eventUuid.isEmpty() || m_downloading || locked() || noConnection())
         return;
     m_downloading = true;
     emit changed();
@@ -174,7 +193,7 @@ void OfflineStatusModel::download()
 
 void OfflineStatusModel::upload()
 {
-    if (!m_context || m_eventUuid.isEmpty() || m_uploading || noConnection())
+    if (!m_context || m_eventUuid.isEmpty() || m_uploading || locked() || noConnection())
         return;
     m_uploading = true;
     emit changed();
@@ -198,16 +217,29 @@ void OfflineStatusModel::upload()
             const QJsonObject summary = outcome.value(QStringLiteral("summary")).toObject();
             const int applied = summary.value(QStringLiteral("applied")).toInt();
             const int conflicts = summary.value(QStringLiteral("conflicts")).toInt();
+            const int stayed = outcome.value(QStringLiteral("stayed")).toInt();
             const QString title = t(QStringLiteral("scanner.offline.toast.syncedTitle"));
-            if (conflicts > 0)
-                m_context->toasts()->info(
-                    title,
-                    t(QStringLiteral("scanner.offline.toast.syncedBodyWithConflicts"),
-                      {{QStringLiteral("applied"), applied}, {QStringLiteral("conflicts"), conflicts}}));
+            QString body =
+                conflicts > 0
+                    ? t(QStringLiteral("scanner.offline.toast.syncedBodyWithConflicts"),
+                        {{QStringLiteral("applied"), applied}, {QStringLiteral("conflicts"), conflicts}})
+                    : t(QStringLiteral("scanner.offline.toast.syncedBody"),
+                        {{QStringLiteral("count"), applied}});
+            // Entries the service put off stay queued; "Uploaded 0" alone would hide them.
+            if (stayed > 0)
+                body += QStringLiteral(" · ") + t(QStringLiteral("scanner.offline.toast.stayedQueued"),
+                                                  {{QStringLiteral("count"), stayed}});
+            if (conflicts > 0 || stayed > 0)
+                m_context->toasts()->info(title, body);
             else
-                m_context->toasts()->success(title, t(QStringLiteral("scanner.offline.toast.syncedBody"),
-                                                      {{QStringLiteral("count"), applied}}));
+                m_context->toasts()->success(title, body);
         });
+}
+
+void OfflineStatusModel::retry()
+{
+    if (m_services)
+        m_services->offline()->retry();
 }
 
 void OfflineStatusModel::maybeUploadByItself()

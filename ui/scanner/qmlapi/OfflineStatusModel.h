@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqml.h>
+#include <functional>
 
 namespace tivora {
 
@@ -19,6 +21,9 @@ class OfflineStatusModel : public QObject {
     Q_PROPERTY(QString eventUuid READ eventUuid WRITE setEventUuid NOTIFY eventUuidChanged)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool hasManifest READ hasManifest NOTIFY changed)
+    // The stored data cannot be opened now (the credential store is locked, or the event's
+    // stored scans cannot be read): it is kept, and checks go to the service meanwhile.
+    Q_PROPERTY(bool locked READ locked NOTIFY changed)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
     Q_PROPERTY(bool working READ working NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -36,18 +41,24 @@ public:
 
     bool online() const;
     bool hasManifest() const;
+    bool locked() const;
     int ticketCount() const;
     int pendingCount() const;
     bool working() const { return m_downloading || m_uploading; }
     QString title() const;
     QString hint() const;
     QString actionLabel() const;
-    bool actionHighlighted() const { return pendingCount() > 0; }
+    bool actionHighlighted() const { return !locked() && pendingCount() > 0; }
     bool actionEnabled() const;
 
     Q_INVOKABLE void runAction();
     Q_INVOKABLE void download();
     Q_INVOKABLE void upload();
+    // Reads the locked data again.
+    Q_INVOKABLE void retry();
+
+    // Tests: the clock the "Updated …" hint measures from.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 signals:
     void eventUuidChanged();
@@ -67,6 +78,7 @@ private:
     bool m_downloading = false;
     bool m_uploading = false;
     bool m_autoUploadDone = false;
+    std::function<QDateTime()> m_clock;
 };
 
 } // namespace tivora

@@ -45,7 +45,8 @@ QVariantMap ScanChecker::sheet() const
     if (m_result.isEmpty())
         return {};
     const sr::Outcome outcome = sr::outcomeOf(m_result.value(QStringLiteral("result")).toString());
-    const sr::Look look = sr::lookOf(outcome);
+    const sr::Look look = m_notSaved ? sr::notSavedLook() : sr::lookOf(outcome);
+    const bool admitted = outcome == sr::Outcome::Success && !m_notSaved;
     QVariantList rows;
     for (const sr::Row &row : sr::rows(m_result))
         rows.append(
@@ -58,8 +59,8 @@ QVariantMap ScanChecker::sheet() const
                                   {QStringLiteral("name"), sr::eventName(m_result)}})},
             {QStringLiteral("advice"), look.adviceKey.isEmpty() ? QString() : t(look.adviceKey)},
             {QStringLiteral("rows"), rows},
-            {QStringLiteral("success"), outcome == sr::Outcome::Success},
-            {QStringLiteral("undoVisible"), outcome == sr::Outcome::Success && sr::hasCheckin(m_result)},
+            {QStringLiteral("success"), admitted},
+            {QStringLiteral("undoVisible"), admitted && sr::hasCheckin(m_result)},
             {QStringLiteral("reverting"), m_reverting}};
 }
 
@@ -80,6 +81,15 @@ bool ScanChecker::decoded(const QString &code)
     m_lastCodeTime.start();
     check(code);
     return true;
+}
+
+bool ScanChecker::scannedByHand(const QString &code)
+{
+    if (m_reverting)
+        return false;
+    if (hasResult() && !m_checking)
+        clearResult();
+    return decoded(code);
 }
 
 void ScanChecker::check(const QString &raw)
@@ -105,9 +115,10 @@ void ScanChecker::check(const QString &raw)
                   if (verdict.pending)
                       m_context->core()->queries()->invalidate(OfflineQueries::pendingKey(eventUuid));
                   m_resultEvent = eventUuid;
-                  show(verdict.result, verdict.pending
-                                           ? verdict.pending->value(QStringLiteral("client_nonce")).toString()
-                                           : QString());
+                  show(verdict.result,
+                       verdict.pending ? verdict.pending->value(QStringLiteral("client_nonce")).toString()
+                                       : QString(),
+                       verdict.notSaved);
                   finish();
               });
 }
@@ -137,14 +148,18 @@ void ScanChecker::askService(const QString &code)
               });
 }
 
-void ScanChecker::show(const QJsonObject &result, const QString &queuedNonce)
+void ScanChecker::show(const QJsonObject &result, const QString &queuedNonce, bool notSaved)
 {
+    ++m_shown;
     m_result = result;
     m_queuedNonce = queuedNonce;
+    m_notSaved = notSaved;
     m_reverting = false;
     emit changed();
-    m_services->sounds()->play(
-        sr::lookOf(sr::outcomeOf(result.value(QStringLiteral("result")).toString())).feedback);
+    const sr::Look look = notSaved
+                              ? sr::notSavedLook()
+                              : sr::lookOf(sr::outcomeOf(result.value(QStringLiteral("result")).toString()));
+    m_services->sounds()->play(look.feedback);
 }
 
 void ScanChecker::finish()
@@ -156,44 +171,28 @@ void ScanChecker::finish()
 
 void ScanChecker::closeResult()
 {
-    m_result = {};
-    m_queuedNonce.clear();
-    m_reverting = false;
     m_lastCode.clear();
     m_lastCodeTime.invalidate();
+    clearResult();
+}
+
+void ScanChecker::clearResult()
+{
+    m_result = {};
+    m_queuedNonce.clear();
+    m_notSaved = false;
+    m_reverting = false;
     emit changed();
 }
 
 void ScanChecker::undo()
 {
-    if (m_reverting || !sr::hasCheckin(m_result) || !m_services)
+    if (m_reverting || m_notSaved || !sr::hasCheckin(m_result) || !m_services)
         return;
+    const quint64 shown = m_shown;
     const qint64 id = sr::checkinId(m_result);
     if (id == 0) {
-        // Accepted offline: taking it back means taking it out of the queue; nothing is sent.
-        if (m_queuedNonce.isEmpty() || m_resultEvent.isEmpty())
-            return;
-        m_reverting = true;
-        emit changed();
-        const QString eventUuid = m_resultEvent;
-        const QString nonce = m_queuedNonce;
-        OfflineStore *store = m_services->offline();
-        thenAlive(
-            store->loadPending(eventUuid), this, [this, store, eventUuid, nonce](const QJsonArray &queue) {
-                const bool queued =
-                    std::any_of(queue.begin(), queue.end(), [&nonce](const QJsonValue &entry) {
-                        return entry.toObject().value(QStringLiteral("client_nonce")).toString() == nonce;
-                    });
-                if (!queued) {
-                    revertFailed();
-                    return;
-                }
-                thenAlive(store->removePendingByNonces(eventUuid, {nonce}), this,
-                          [this, eventUuid](const QJsonArray &) {
-                              m_context->core()->queries()->invalidate(OfflineQueries::pendingKey(eventUuid));
-                              reverted();
-                          });
-            });
+        undoOffline(shown);
         return;
     }
     m_reverting = true;
@@ -203,27 +202,70 @@ void ScanChecker::undo()
                                 {QStringLiteral("eventUuid"), m_eventUuid},
                                 {QStringLiteral("orderSignature"), sr::orderSignature(m_result)}};
     thenAlive(m_context->core()->queries()->mutate(queries.revertCheckin(), variables), this,
-              [this](const ApiResult &answer) {
+              [this, shown](const ApiResult &answer) {
                   if (answer.ok())
-                      reverted();
+                      reverted(shown);
                   else
-                      revertFailed();
+                      revertEnded(shown, QStringLiteral("scanner.toast.revertFailedTitle"),
+                                  QStringLiteral("scanner.toast.revertFailedBody"));
               });
 }
 
-void ScanChecker::reverted()
+void ScanChecker::undoOffline(quint64 shown)
+{
+    // Accepted offline: taking it back means taking it out of the queue; nothing is sent.
+    if (m_queuedNonce.isEmpty() || m_resultEvent.isEmpty())
+        return;
+    m_reverting = true;
+    emit changed();
+    const QString eventUuid = m_resultEvent;
+    const QString nonce = m_queuedNonce;
+    const qint64 ticketId = sr::ticketId(m_result);
+    OfflineStore *store = m_services->offline();
+    thenAlive(store->loadPending(eventUuid), this, [=, this](const QJsonArray &queue) {
+        const bool queued = std::any_of(queue.begin(), queue.end(), [&nonce](const QJsonValue &entry) {
+            return entry.toObject().value(QStringLiteral("client_nonce")).toString() == nonce;
+        });
+        if (queued) {
+            thenAlive(store->removePendingByNonces(eventUuid, {nonce}), this,
+                      [this, eventUuid, shown](const std::optional<QJsonArray> &left) {
+                          if (!left) {
+                              revertEnded(shown, QStringLiteral("scanner.toast.revertFailedTitle"),
+                                          QStringLiteral("scanner.toast.revertFailedBody"));
+                              return;
+                          }
+                          m_context->core()->queries()->invalidate(OfflineQueries::pendingKey(eventUuid));
+                          reverted(shown);
+                      });
+            return;
+        }
+        // Gone from the queue: the automatic upload has sent it, and the service keeps it.
+        thenAlive(store->wasUploaded(eventUuid, ticketId), this, [this, shown](bool uploaded) {
+            if (uploaded)
+                revertEnded(shown, QStringLiteral("scanner.toast.revertUploadedTitle"),
+                            QStringLiteral("scanner.toast.revertUploadedBody"));
+            else
+                revertEnded(shown, QStringLiteral("scanner.toast.revertFailedTitle"),
+                            QStringLiteral("scanner.toast.revertFailedBody"));
+        });
+    });
+}
+
+void ScanChecker::reverted(quint64 shown)
 {
     m_context->toasts()->success(t(QStringLiteral("scanner.toast.revertedTitle")),
                                  t(QStringLiteral("scanner.toast.revertedBody")));
-    closeResult();
+    if (shown == m_shown)
+        closeResult();
 }
 
-void ScanChecker::revertFailed()
+void ScanChecker::revertEnded(quint64 shown, const QString &titleKey, const QString &bodyKey)
 {
-    m_reverting = false;
-    emit changed();
-    m_context->toasts()->error(t(QStringLiteral("scanner.toast.revertFailedTitle")),
-                               t(QStringLiteral("scanner.toast.revertFailedBody")));
+    if (shown == m_shown) {
+        m_reverting = false;
+        emit changed();
+    }
+    m_context->toasts()->error(t(titleKey), t(bodyKey));
 }
 
 } // namespace tivora

@@ -43,6 +43,11 @@ public:
     // A code from the camera: dropped while busy, when empty, or when it repeats the last
     // one within 1.5 s. True when it was checked.
     Q_INVOKABLE bool decoded(const QString &code);
+    // A code from a hand-held scanner: it closes an open result (nobody has to press
+    // "Continue" at a busy door) but, unlike closing by hand, keeps the same-code memory, so
+    // a scanner that reads one ticket twice does not turn "valid" into "already used".
+    // Dropped while an undo runs. True when it was checked.
+    Q_INVOKABLE bool scannedByHand(const QString &code);
     // Closing the sheet also forgets the last decoded code, so the same ticket can be checked again.
     Q_INVOKABLE void closeResult();
     Q_INVOKABLE void undo();
@@ -56,10 +61,13 @@ signals:
 
 private:
     void askService(const QString &code);
-    void show(const QJsonObject &result, const QString &queuedNonce = {});
+    void show(const QJsonObject &result, const QString &queuedNonce = {}, bool notSaved = false);
     void finish();
-    void reverted();
-    void revertFailed();
+    // The undo of the result numbered `shown` has ended; a newer result stays open.
+    void reverted(quint64 shown);
+    void revertEnded(quint64 shown, const QString &titleKey, const QString &bodyKey);
+    void undoOffline(quint64 shown);
+    void clearResult();
     QString t(const QString &key, const QVariantMap &values = {}) const;
 
     AppContext *m_context;
@@ -68,8 +76,10 @@ private:
     bool m_checking = false;
     bool m_reverting = false;
     QJsonObject m_result;
-    QString m_resultEvent; // the event the result was checked for
-    QString m_queuedNonce; // the pending entry made for the result, if any
+    QString m_resultEvent;   // the event the result was checked for
+    QString m_queuedNonce;   // the pending entry made for the result, if any
+    bool m_notSaved = false; // accepted offline, but its check-in could not be stored
+    quint64 m_shown = 0;     // numbers the results shown, so an undo's end knows its own
     QString m_lastCode;
     QElapsedTimer m_lastCodeTime;
 };

@@ -112,9 +112,10 @@ void ScannerEventChoice::choose(const QString &uuid)
     if (!uuid.isEmpty() && picked.isEmpty())
         return;
     m_chosen = picked;
-    if (m_context) {
+    const QString owner = m_services ? m_services->offline()->owner() : QString();
+    if (!owner.isEmpty()) {
         m_context->core()->mmkv()->setJSON(
-            lastChoiceKey(),
+            lastChoiceKey(owner),
             picked.isEmpty()
                 ? QJsonValue(QJsonValue::Null)
                 : QJsonValue(QJsonObject{{QStringLiteral("uuid"), uuid},
@@ -153,10 +154,11 @@ void ScannerEventChoice::applyRouteEvent()
 
 void ScannerEventChoice::restoreLastChoice()
 {
-    if (m_restored || !m_chosen.isEmpty() || m_stored.isEmpty() || !m_context)
+    const QString owner = m_services ? m_services->offline()->owner() : QString();
+    if (m_restored || !m_chosen.isEmpty() || m_stored.isEmpty() || owner.isEmpty())
         return;
     m_restored = true;
-    thenAlive(m_context->core()->mmkv()->getJSON(lastChoiceKey()), this, [this](const QJsonValue &last) {
+    thenAlive(m_context->core()->mmkv()->getJSON(lastChoiceKey(owner)), this, [this](const QJsonValue &last) {
         const QString uuid = last.toObject().value(QStringLiteral("uuid")).toString();
         if (m_chosen.isEmpty() && !uuid.isEmpty() && storedOnly())
             choose(uuid);

@@ -32,7 +32,11 @@ public:
     explicit ScannerEventChoice(QObject *parent = nullptr);
     ~ScannerEventChoice() override;
 
-    static QString lastChoiceKey() { return QStringLiteral("scanner.lastEvent"); }
+    // The last event chosen, per organizer.
+    static QString lastChoiceKey(const QString &owner)
+    {
+        return QStringLiteral("scanner.lastEvent:") + owner;
+    }
 
     bool loading() const;
     bool empty() const;

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QJsonObject;
+
 namespace tivora {
 
 class AppContext;
@@ -19,6 +21,9 @@ public:
     OfflineStore *offline() const { return m_offline; }
     NetworkStatus *network() const { return m_network; }
     FeedbackSounds *sounds() const { return m_sounds; }
+
+    // Whose offline data this is: the organizer's id as text, empty when unknown.
+    static QString ownerOf(const QJsonObject &organizer);
 
 private:
     explicit ScannerServices(AppContext *context);
