@@ -244,6 +244,30 @@ private slots:
                  expected);
     }
 
+    void timeAgoIsNeverAhead_data()
+    {
+        QTest::addColumn<qint64>("offsetSeconds");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("past") << qint64(-2 * 3600) << "en"
+                              << "2 hours ago";
+        // The device's clock is behind the service's.
+        QTest::newRow("ahead en") << qint64(5 * 60) << "en"
+                                  << "now";
+        QTest::newRow("ahead ru") << qint64(5 * 60) << "ru"
+                                  << "сейчас";
+    }
+
+    void timeAgoIsNeverAhead()
+    {
+        QFETCH(qint64, offsetSeconds);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QCOMPARE(
+            formatTimeAgo(kMarch5.addSecs(offsetSeconds).toUTC().toString(Qt::ISODate), kMarch5, language),
+            expected);
+    }
+
     void dateInTimezone_data()
     {
         QTest::addColumn<QString>("zone");

@@ -7,6 +7,7 @@
 #include "support/Await.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,7 +78,9 @@ class TestOfflineStore : public QObject {
     // Every stored value under the scanner's keys, as a picture of what is on disk.
     Mmkv::Texts stored()
     {
-        return await(mmkv->getStringsWithPrefix("scanner.offline.")).value_or(Mmkv::Texts());
+        Mmkv::Texts texts = await(mmkv->getStringsWithPrefix("scanner.offline.")).value_or(Mmkv::Texts());
+        texts.removeIf([](const auto &text) { return text.first.startsWith("scanner.offline.events:"); });
+        return texts;
     }
     QString result(const offline::Verdict &verdict) { return verdict.result.value("result").toString(); }
 
@@ -219,6 +222,196 @@ private slots:
         QVERIFY(await(store->loadPending("ev-9")).isEmpty());
         QVERIFY(await(store->loadManifest("")).isNull());
         QVERIFY(await(store->handleOfflineScan("ev-9", "CODE-1")).miss);
+    }
+
+    void aCheckInThatCannotBeStoredIsNoAdmission_data()
+    {
+        QTest::addColumn<int>("queued"); // entries queued before, so the append writes the queue whole
+        QTest::newRow("journal row") << 0;
+        QTest::newRow("whole queue") << OfflineStore::CompactAfter - 1;
+    }
+
+    void aCheckInThatCannotBeStoredIsNoAdmission()
+    {
+        QFETCH(int, queued);
+        await(store->saveManifest("ev-1", manifest(OfflineStore::CompactAfter + 5)));
+        for (int n = 0; n < queued; ++n)
+            QVERIFY(await(store->appendPending("ev-1", entry(QStringLiteral("q%1").arg(n), 1000 + n))));
+        const Mmkv::Texts before = stored();
+        kv->failNextStatements(1);
+        const offline::Verdict verdict = await(store->handleOfflineScan("ev-1", "CODE-1"));
+        QVERIFY(verdict.notSaved);
+        QVERIFY(!verdict.pending);
+        // Not in memory either: the same ticket is new again, and nothing waits for upload.
+        QCOMPARE(await(store->loadPending("ev-1")).size(), queued);
+        QCOMPARE(stored(), before);
+        const offline::Verdict again = await(store->handleOfflineScan("ev-1", "CODE-1"));
+        QCOMPARE(result(again), QStringLiteral("success"));
+        QVERIFY(!again.notSaved);
+        reopen();
+        QCOMPARE(await(store->loadPending("ev-1")).size(), queued + 1);
+    }
+
+    void failedChangesLeaveEverythingAsItWas()
+    {
+        doorWithOneScan();
+        const Mmkv::Texts before = stored();
+        const QJsonArray queue = await(store->loadPending("ev-1"));
+
+        kv->failNextStatements(1);
+        QVERIFY(!await(store->removePendingByNonces("ev-1", noncesOf(queue))));
+        kv->failNextStatements(1);
+        QVERIFY(!await(store->savePending("ev-1", {})));
+        kv->failNextStatements(1);
+        QVERIFY(!await(store->rememberUploaded("ev-1", {{2, "2026-12-15T17:30:00.000Z"}})));
+        kv->failNextStatements(1, 1); // the manifest lands, the upload memory beside it does not
+        QVERIFY(!await(store->saveManifest("ev-1", manifest(1))));
+        kv->failNextStatements(1);
+        QVERIFY(!await(store->deleteManifest("ev-1")));
+
+        QCOMPARE(stored(), before);
+        QCOMPARE(await(store->loadPending("ev-1")), queue);
+        QCOMPARE(await(store->manifest("ev-1"))->ticketCount(), 3);
+        QCOMPARE(result(await(store->scanOffline("ev-1", "CODE-1"))), QStringLiteral("already_checked_in"));
+        QCOMPARE(result(await(store->scanOffline("ev-1", "CODE-2"))), QStringLiteral("success"));
+    }
+
+    void aLockedKeyKeepsTheDataAndOpensWhenTheStoreAnswers_data()
+    {
+        QTest::addColumn<MemoryCredentialBackend::Mode>("mode");
+        QTest::addColumn<bool>("retry"); // else the held read's late answer opens it
+        QTest::newRow("refused, then tried again") << MemoryCredentialBackend::Mode::Refuse << true;
+        QTest::newRow("no credential store, then tried again")
+            << MemoryCredentialBackend::Mode::NoStore << true;
+        QTest::newRow("no answer in time, then a late one") << MemoryCredentialBackend::Mode::Hold << false;
+    }
+
+    void aLockedKeyKeepsTheDataAndOpensWhenTheStoreAnswers()
+    {
+        QFETCH(MemoryCredentialBackend::Mode, mode);
+        QFETCH(bool, retry);
+        doorWithOneScan();
+        const Mmkv::Texts before = stored();
+        const auto keysBefore = keys->entries();
+
+        keys->setMode(mode);
+        reopen();
+        QCOMPARE(store->availability("ev-1"), OfflineStore::Availability::Locked);
+        // Checks go to the service; nothing is stored, nothing replaced.
+        QVERIFY(await(store->handleOfflineScan("ev-1", "CODE-2")).miss);
+        QVERIFY(await(store->handleOfflineScan("ev-1", "CODE-1")).miss);
+        QVERIFY(!await(store->appendPending("ev-1", entry("x", 3))));
+        QVERIFY(!await(store->savePending("ev-1", {})));
+        QVERIFY(!await(store->saveManifest("ev-1", manifest(1))));
+        QVERIFY(await(store->loadPending("ev-1")).isEmpty());
+        QCOMPARE(stored(), before);
+        QCOMPARE(keys->entries(), keysBefore);
+
+        QSignalSpy opened(store.get(), &OfflineStore::availabilityChanged);
+        keys->setMode(MemoryCredentialBackend::Mode::Answer);
+        if (retry)
+            store->retry();
+        QTRY_COMPARE(store->availability("ev-1"), OfflineStore::Availability::Open);
+        QVERIFY(!opened.isEmpty());
+        QCOMPARE(await(store->loadPending("ev-1")).size(), 1);
+        // Nothing admitted twice.
+        QCOMPARE(result(await(store->handleOfflineScan("ev-1", "CODE-1"))),
+                 QStringLiteral("already_checked_in"));
+        QCOMPARE(keys->entries(), keysBefore);
+    }
+
+    void aNewKeyOnlyWhenTheStoreHasNoneAndNothingIsSealed()
+    {
+        doorWithOneScan();
+        const Mmkv::Texts before = stored();
+        // The key entry is gone (a reset credential store): the sealed data stays locked.
+        await(keys->remove(SecureStorage::entryName(SealKey::entryKey())));
+        reopen();
+        QCOMPARE(store->availability("ev-1"), OfflineStore::Availability::Locked);
+        QVERIFY(keys->entries().isEmpty());
+        QCOMPARE(stored(), before);
+
+        // With nothing sealed, a first start makes one and reads it back.
+        QFile::remove(dir.filePath("store.sqlite"));
+        reopen();
+        QVERIFY(store->sealing());
+        QCOMPARE(keys->entries().size(), 1);
+        // No credential store at all and nothing sealed: values are stored as they are.
+        QFile::remove(dir.filePath("store.sqlite"));
+        keys->setMode(MemoryCredentialBackend::Mode::NoStore);
+        reopen();
+        QCOMPARE(store->availability("ev-1"), OfflineStore::Availability::Open);
+        QVERIFY(!store->sealing());
+        QVERIFY(await(store->saveManifest("ev-1", manifest(1))));
+        QVERIFY(raw(OfflineStore::manifestKey("ev-1")).contains("CODE-1"));
+    }
+
+    void aDownloadWaitsForTheKey()
+    {
+        keys->setMode(MemoryCredentialBackend::Mode::Hold);
+        QFile::remove(dir.filePath("store.sqlite"));
+        reopen(true, false);
+        store->key()->setReadTimeoutMs(60'000);
+        auto saved = store->saveManifest("ev-1", manifest(2));
+        QTRY_COMPARE(keys->heldReads(), 1);
+        keys->setMode(MemoryCredentialBackend::Mode::Answer);
+        QVERIFY(await(saved));
+        QVERIFY(store->sealing());
+        QVERIFY(SealedText::isSealed(raw(OfflineStore::manifestKey("ev-1"))));
+    }
+
+    void sealedScansThatCannotBeOpenedAreNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("damaged"); // which stored value
+        QTest::newRow("the queue") << "queue";
+        QTest::newRow("a journal row") << "journal";
+        QTest::newRow("the upload memory") << "uploaded";
+        QTest::newRow("a store that cannot read") << "read";
+    }
+
+    void sealedScansThatCannotBeOpenedAreNeverOverwritten()
+    {
+        QFETCH(QString, damaged);
+        doorWithOneScan();
+        await(store->savePending("ev-1", {entry("a", 2)}));
+        QVERIFY(await(store->handleOfflineScan("ev-1", "CODE-3")).pending);
+        await(store->rememberUploaded("ev-1", {{1, "2026-12-15T17:30:00.000Z"}}));
+        const auto breakValue = [this](const QString &key) {
+            QString text = raw(key);
+            text[text.size() - 3] = text[text.size() - 3] == u'A' ? u'B' : u'A';
+            QVERIFY(await(mmkv->setString(key, text)));
+        };
+        if (damaged == "queue")
+            breakValue(OfflineStore::pendingKey("ev-1"));
+        else if (damaged == "journal")
+            breakValue(await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1")))->first().first);
+        else if (damaged == "uploaded")
+            breakValue(OfflineStore::uploadedKey("ev-1"));
+        const Mmkv::Texts before = stored();
+        reopen();
+        if (damaged == "read")
+            kv->failNextStatements(1);
+        QVERIFY(await(store->handleOfflineScan("ev-1", "CODE-2")).miss);
+        QCOMPARE(store->availability("ev-1"), OfflineStore::Availability::Unreadable);
+        QVERIFY(!await(store->appendPending("ev-1", entry("b", 3))));
+        QVERIFY(!await(store->removePendingByNonces("ev-1", {"a"})));
+        QVERIFY(!await(store->savePending("ev-1", {})));
+        QCOMPARE(stored(), before);
+        // A passing failure reads again when asked.
+        store->retry();
+        await(store->loadPending("ev-1"));
+        QCOMPARE(store->availability("ev-1") == OfflineStore::Availability::Open, damaged == "read");
+    }
+
+    void storedEventsBelongToTheirOrganizer()
+    {
+        await(store->saveManifest("ev-1", manifest(1)));
+        store->setOwner("org-2");
+        QVERIFY(await(store->storedEvents()).isEmpty());
+        reopen(); // org-1 again
+        QCOMPARE(await(store->storedEvents()).size(), 1);
+        store->setOwner("");
+        QVERIFY(await(store->storedEvents()).isEmpty());
     }
 
     void uploadedTicketsAreRememberedUntilTheNextDownload()

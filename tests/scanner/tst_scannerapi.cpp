@@ -196,21 +196,37 @@ private slots:
         QVERIFY(uploaded.ok());
         QCOMPARE(uploaded.value["summary"]["skipped"].toInt(), 1);
         QCOMPARE(uploaded.value["summary"]["conflicts"].toInt(), 1);
+        QCOMPARE(uploaded.value["stayed"].toInt(), 1);
         const QJsonArray left = await(store->loadPending(jazz));
         QCOMPARE(left.size(), 1);
         QCOMPARE(left[0]["client_nonce"].toString(), QStringLiteral("future-entry"));
         await(store->savePending(jazz, {}));
     }
 
+    void brokenDownloadsKeepTheManifest_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::newRow("server error") << 500 << QJsonValue();
+        const QJsonObject another{{"event", QJsonObject{{"uuid", "another-event"}, {"name", "Another"}}},
+                                  {"tickets", QJsonArray{QJsonObject{{"id", 1}, {"code", "OTHER-1"}}}}};
+        QTest::newRow("the tickets of another event")
+            << 200 << QJsonValue(QJsonObject{{"success", true}, {"data", another}});
+    }
+
     void brokenDownloadsKeepTheManifest()
     {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
         await(cache()->mutate(offline().downloadManifest(jazz)));
         const int tickets = await(store->manifest(jazz))->ticketCount();
         sandbox.addFault({{"path", QStringLiteral("/events/%1/checkin/manifest").arg(jazz)},
                           {"kind", "status"},
-                          {"status", 500}});
+                          {"status", status},
+                          {"body", body}});
         QVERIFY(!await(cache()->mutate(offline().downloadManifest(jazz))).ok());
         QCOMPARE(await(store->manifest(jazz))->ticketCount(), tickets);
+        QVERIFY(!await(store->manifest(jazz))->ticketByCode("OTHER-1"));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "ScanChecker.h"
 #include "ScannerServices.h"
+#include "api/ApiClient.h"
 #include "camera/QrCodes.h"
 #include "device/FeedbackSounds.h"
 #include "device/NetworkStatus.h"
@@ -9,12 +10,15 @@
 #include "session/AuthStore.h"
 #include "settings/CabinetPreferences.h"
 #include "shell/Router.h"
+#include "storage/KeyValueStore.h"
+#include "storage/Mmkv.h"
 #include "support/Await.h"
 #include "support/ClientWindow.h"
 
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QQuickStyle>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -99,6 +103,48 @@ class TestScanner : public test::ClientWindowTest {
 
     int scanRequests() { return int(sandbox.requests("/tickets/scan").size()); }
 
+    // A paid ticket of Jazz Night no test has checked yet: a new one each call.
+    QString freshCode()
+    {
+        if (m_fresh.isEmpty()) {
+            const ApiResult manifest =
+                test::await(context->core()->api()->get("/events/" + jazz + "/checkin/manifest"));
+            for (const QJsonValue &ticket : manifest.value.toObject().value("tickets").toArray()) {
+                const QString code = ticket["code"].toString();
+                static const QRegularExpression named("^TV-(DEMO|USED|RFND|UNPD|GUES|SLOT|OTHR)-");
+                if (ticket["checkin"].isNull() && ticket["order"]["status_id"].toInt() == 2 &&
+                    !ticket["order"]["is_refunded"].toBool() && !named.match(code).hasMatch())
+                    m_fresh.append(code);
+            }
+        }
+        return m_fresh.isEmpty() ? QString() : m_fresh.takeFirst();
+    }
+
+    // Jazz Night's tickets on this machine, the network gone.
+    void offlineAtTheDoor()
+    {
+        openScanner();
+        chooseJazz();
+        press("offlineAction");
+        QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
+        services()->network()->force(false);
+        QTRY_COMPARE(textOf("connectionMark"), QStringLiteral("Offline"));
+        // Whatever the download still writes lands before a test breaks the store.
+        test::await(context->core()->mmkv()->getString("settled"));
+    }
+
+    // How many uploads of Jazz Night's queue carried `code`.
+    int uploads(const QString &code)
+    {
+        int times = 0;
+        for (const QJsonValue &sync : sandbox.requests("/events/" + jazz + "/checkin/sync"))
+            for (const QJsonValue &checkin : sync["body"]["checkins"].toArray())
+                times += checkin["ticket_code"].toString() == code;
+        return times;
+    }
+
+    QStringList m_fresh;
+
     // Keys into the window, `delayMs` apart, then Enter. (QTest's own delay argument does
     // nothing for a window.)
     void keys(const QString &text, int delayMs)
@@ -123,6 +169,7 @@ private slots:
     void cleanup()
     {
         qunsetenv("TIVORA_CAMERA_SOURCE");
+        credentials.setMode(MemoryCredentialBackend::Mode::Answer);
         if (ScannerServices *scanner = services())
             scanner->network()->force(std::nullopt);
         signOutAndQuit();
@@ -274,6 +321,17 @@ private slots:
         // A burst ending in Enter, faster than anyone types.
         keys("TV-GUES-0001", 5);
         QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        // The scanner reads the same ticket again at once: the guest's result stays.
+        const int checked = scanRequests();
+        keys("TV-GUES-0001", 5);
+        QTest::qWait(300);
+        QCOMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        QCOMPARE(scanRequests(), checked);
+        // The next ticket closes it and is checked.
+        const QString next = freshCode();
+        keys(next, 5);
+        QTRY_COMPARE(scanRequests(), checked + 1);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
         closeSheet();
 
         // Someone typing slowly is not a scanner.
@@ -338,6 +396,115 @@ private slots:
         closeSheet();
         QTRY_VERIFY(textOf("offlineTitle").contains("pending"));
         snapshot("scanner-offline-pending-en");
+    }
+
+    void aLockedCredentialStoreLosesNothingAndAdmitsNothingTwice()
+    {
+        offlineAtTheDoor();
+        const QString code = freshCode();
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        closeSheet();
+        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+        quit();
+
+        // The next start: the credential store refuses (a locked keyring), and signing in
+        // again is all the door can do.
+        credentials.setMode(MemoryCredentialBackend::Mode::Refuse);
+        launch({}, [](AppContext *started) { ScannerServices::of(started)->network()->force(false); });
+        resize(1280, 840);
+        openScanner();
+        chooseJazz();
+        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("Offline data locked"));
+        QVERIFY(textOf("offlineHint").startsWith("Unlock the system keyring"));
+        snapshot("scanner-offline-locked-en");
+        // Offline and locked, nothing is admitted.
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket not found"));
+        closeSheet();
+
+        // The store answers again: the queued check-in is back, and the ticket is used.
+        credentials.setMode(MemoryCredentialBackend::Mode::Answer);
+        press("offlineAction");
+        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Already used"));
+        closeSheet();
+        // Back online, it is uploaded once.
+        services()->network()->force(true);
+        QTRY_COMPARE(uploads(code), 1);
+        QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
+        QCOMPARE(uploads(code), 1);
+    }
+
+    void aCheckInThatCannotBeSavedIsNoAdmission()
+    {
+        offlineAtTheDoor();
+        const QString code = freshCode();
+        context->core()->store()->failNextStatements(1, 0, Mmkv::storedName(OfflineStore::pendingKey(jazz)));
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Check-in not saved"));
+        QVERIFY(!find("undoCheckin"));
+        snapshot("scanner-result-notsaved-en");
+        closeSheet();
+        QVERIFY(textOf("offlineTitle").startsWith("Offline ready"));
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+    }
+
+    void undoOfAnUploadedCheckInSaysSo()
+    {
+        offlineAtTheDoor();
+        const QString code = freshCode();
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        // Online again while the sheet is open: the automatic upload sends it.
+        services()->network()->force(true);
+        QTRY_COMPARE(uploads(code), 1);
+        QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
+        press("undoCheckin");
+        QTRY_VERIFY(toastTitles().contains("Already uploaded"));
+        QVERIFY(!toastTitles().contains("Check-in cancelled"));
+        QCOMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+    }
+
+    void anUndoEndsBeforeTheNextCode()
+    {
+        openScanner();
+        chooseJazz();
+        // Checked by the service, whose check-in the undo takes back.
+        ScanChecker checker;
+        const QString first = freshCode();
+        const QString second = freshCode();
+        QVERIFY(checker.scannedByHand(first));
+        QTRY_VERIFY(checker.hasResult());
+        const qint64 checkin = checker.result().value("data")["checkin"]["id"].toInteger();
+        sandbox.addFault({{"path", QStringLiteral("/tickets/scan/%1").arg(checkin)},
+                          {"kind", "delay"},
+                          {"delay_ms", 600}});
+        checker.undo();
+        QVERIFY(checker.sheet()["reverting"].toBool());
+        // A code read while the undo runs is dropped; the undo's end closes its own result.
+        QVERIFY(!checker.scannedByHand(second));
+        QTRY_VERIFY(!checker.hasResult());
+        QVERIFY(toastTitles().contains("Check-in cancelled"));
+        QVERIFY(checker.scannedByHand(second));
+        QTRY_COMPARE(checker.result().value("result").toString(), QStringLiteral("success"));
+    }
+
+    void failedHistoryOffersRetry()
+    {
+        sandbox.addFault(
+            {{"path", "/tickets/scan/history"}, {"kind", "status"}, {"status", 500}, {"count", -1}});
+        openScanner();
+        press("mode-history");
+        QTRY_VERIFY(find("historyError"));
+        QVERIFY(!find("historyEmpty"));
+        snapshot("scanner-history-error-en");
+        sandbox.clearFaults();
+        press("sectionStateAction");
+        QTRY_VERIFY(!find("historyError"));
+        QTRY_VERIFY(find("scanHistory") || find("historyEmpty"));
     }
 
     void russian()

@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(*value, valueFor(stored));
     }
 
-    void unavailableStoreIsQuiet()
+    void unavailableStoreReadsNothingAndFailsEveryWrite()
     {
         QTemporaryDir dir;
         QFile blocker(dir.filePath("not-a-folder"));
@@ -176,10 +176,64 @@ private slots:
         KeyValueStore store(dir.filePath("not-a-folder/kv.sqlite"));
         Mmkv mmkv(&store);
         QVERIFY(!await(store.ready()));
-        await(mmkv.setString("a", "1"));
+        QVERIFY(!await(mmkv.setString("a", "1")));
+        QVERIFY(!await(mmkv.remove("a")));
+        QVERIFY(!await(mmkv.change({{"a", "1"}})));
         QCOMPARE(await(mmkv.getString("a")), std::optional<QString>());
         QCOMPARE(await(mmkv.getJSON("a")), QJsonValue(QJsonValue::Null));
-        await(mmkv.remove("a"));
+        // Only the careful reads can tell a store that cannot answer from an absent key.
+        QVERIFY(await(mmkv.lookupString("a")).failed);
+        QCOMPARE(await(mmkv.getStringsWithPrefix("")), std::optional<Mmkv::Texts>());
+    }
+
+    void failedStatementsFailTheirWrite_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("passing"); // statements that go through before one fails
+        QTest::newRow("set") << "set" << 0;
+        QTest::newRow("remove") << "remove" << 0;
+        QTest::newRow("batch, first change fails") << "batch" << 0;
+        QTest::newRow("batch, last change fails") << "batch" << 2;
+    }
+
+    void failedStatementsFailTheirWrite()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, passing);
+        QTemporaryDir dir;
+        KeyValueStore store(dir.filePath("kv.sqlite"));
+        Mmkv mmkv(&store);
+        QVERIFY(await(mmkv.change({{"a", "old a"}, {"b", "old b"}})));
+        store.failNextStatements(1, passing);
+        bool written = true;
+        if (operation == "set")
+            written = await(mmkv.setString("a", "new a"));
+        else if (operation == "remove")
+            written = await(mmkv.remove("a"));
+        else
+            written = await(mmkv.change({{"a", "new a"}, {"c", "new c"}, {"b", std::nullopt}}));
+        QVERIFY(!written);
+        // Nothing of it landed (a batch is taken back whole), and the store works on.
+        QCOMPARE(await(mmkv.getString("a")), std::optional<QString>("old a"));
+        QCOMPARE(await(mmkv.getString("b")), std::optional<QString>("old b"));
+        QCOMPARE(await(mmkv.getString("c")), std::optional<QString>());
+        QVERIFY(await(mmkv.setString("a", "newer")));
+        QCOMPARE(await(mmkv.getString("a")), std::optional<QString>("newer"));
+    }
+
+    void readsThatFailAreNotAbsence()
+    {
+        QTemporaryDir dir;
+        KeyValueStore store(dir.filePath("kv.sqlite"));
+        Mmkv mmkv(&store);
+        QVERIFY(await(mmkv.setString("a", "1")));
+        store.failNextStatements(2);
+        QVERIFY(await(mmkv.lookupString("a")).failed);
+        QCOMPARE(await(mmkv.getStringsWithPrefix("a")), std::optional<Mmkv::Texts>());
+        const KeyValueStore::Lookup back = await(mmkv.lookupString("a"));
+        QVERIFY(!back.failed);
+        QCOMPARE(back.value, std::optional<QString>("1"));
+        QVERIFY(!await(mmkv.lookupString("absent")).failed);
     }
 
     void secureStorage()

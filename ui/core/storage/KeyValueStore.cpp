@@ -61,11 +61,16 @@ public:
 
     bool available() const { return m_available; }
 
-    void failNext(int count) { m_failing = count; }
+    void failNext(int count, int passing, const QString &namePrefix)
+    {
+        m_failing = count;
+        m_passing = passing;
+        m_failPrefix = namePrefix;
+    }
 
     KeyValueStore::Lookup lookup(const QString &name)
     {
-        if (!m_available || failing())
+        if (!m_available || failing(name))
             return {.failed = true};
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("SELECT value FROM kv WHERE key = ?"));
@@ -81,7 +86,7 @@ public:
 
     bool set(const QString &name, const QString &value)
     {
-        if (!m_available || failing())
+        if (!m_available || failing(name))
             return false;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?) "
@@ -93,7 +98,7 @@ public:
 
     bool remove(const QString &name)
     {
-        if (!m_available || failing())
+        if (!m_available || failing(name))
             return false;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("DELETE FROM kv WHERE key = ?"));
@@ -103,7 +108,7 @@ public:
 
     std::optional<KeyValueStore::Entries> getPrefixed(const QString &prefix)
     {
-        if (!m_available || failing())
+        if (!m_available || failing(prefix))
             return std::nullopt;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("SELECT key, value FROM kv WHERE key >= ? AND key < ? ORDER BY key"));
@@ -118,7 +123,7 @@ public:
 
     std::optional<bool> anyValueStartsWith(const QString &namePrefix, const QString &valuePrefix)
     {
-        if (!m_available || failing())
+        if (!m_available || failing(namePrefix))
             return std::nullopt;
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("SELECT 1 FROM kv WHERE key >= ? AND key < ? "
@@ -167,8 +172,14 @@ private:
         return false;
     }
 
-    bool failing()
+    bool failing(const QString &name)
     {
+        if (!name.startsWith(m_failPrefix))
+            return false;
+        if (m_passing > 0) {
+            --m_passing;
+            return false;
+        }
         if (m_failing <= 0)
             return false;
         --m_failing;
@@ -179,6 +190,8 @@ private:
     QString m_connection;
     bool m_available = false;
     int m_failing = 0;
+    int m_passing = 0;
+    QString m_failPrefix;
 };
 
 namespace {
@@ -287,10 +300,12 @@ QFuture<bool> KeyValueStore::remove(const QString &name)
     return runOn<bool>(this, m_worker, [name](KeyValueWorker *w) { return w->remove(name); });
 }
 
-void KeyValueStore::failNextStatements(int count)
+void KeyValueStore::failNextStatements(int count, int passing, const QString &namePrefix)
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, count] { worker->failNext(count); }, Qt::QueuedConnection);
+        m_worker,
+        [worker = m_worker, count, passing, namePrefix] { worker->failNext(count, passing, namePrefix); },
+        Qt::QueuedConnection);
 }
 
 QFuture<bool> KeyValueStore::ready()

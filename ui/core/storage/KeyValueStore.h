@@ -42,8 +42,10 @@ public:
     // Finishes once the file is open (true) or found unusable (false).
     QFuture<bool> ready();
 
-    // Tests: the next `count` statements, in call order from here, fail as on a broken disk.
-    void failNextStatements(int count);
+    // Tests: after `passing` more statements, the next `count` fail as on a broken disk
+    // (counted in call order from here). With `namePrefix`, only statements on names that
+    // begin with it count.
+    void failNextStatements(int count, int passing = 0, const QString &namePrefix = {});
 
     QString filePath() const { return m_filePath; }
 

@@ -10,7 +10,8 @@ Rectangle {
     property alias eventUuid: status.eventUuid
 
     objectName: "offlineStatusBar"
-    implicitHeight: 64
+    // Two lines of hint at most (how to unlock is a long one).
+    implicitHeight: Math.max(64, texts.implicitHeight + 2 * Theme.spaceMedium)
     radius: Theme.radius
     color: Qt.rgba(1, 1, 1, 0.06)
     Accessible.role: Accessible.StatusBar
@@ -26,11 +27,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.leftMargin: Theme.space
         anchors.verticalCenter: parent.verticalCenter
-        name: status.hasManifest ? "wifi-off" : "download"
-        color: status.hasManifest ? "#9CA3AF" : "#FCD34D"
+        name: status.locked ? "lock" : status.hasManifest ? "wifi-off" : "download"
+        color: status.hasManifest && !status.locked ? "#9CA3AF" : "#FCD34D"
     }
 
     Column {
+        id: texts
+
         anchors.left: icon.right
         anchors.leftMargin: Theme.spaceMedium
         anchors.right: action.left
@@ -81,6 +84,8 @@ Rectangle {
             text: status.hint
             color: Qt.rgba(1, 1, 1, 0.6)
             font.pixelSize: Theme.fontExtraSmall
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
         }
     }
 

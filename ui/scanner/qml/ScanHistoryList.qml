@@ -55,11 +55,24 @@ Column {
         }
     }
 
+    SectionState {
+        objectName: "historyError"
+        width: parent.width
+        visible: !history.loading && history.errorText !== ""
+        darkBackground: true
+        icon: "alert-triangle"
+        title: qsTrId("common.error")
+        description: history.errorText
+        actionLabel: qsTrId("common.retry")
+        actionHandler: () => history.refetch()
+    }
+
     Column {
+        objectName: "historyEmpty"
         width: parent.width
         topPadding: Theme.spaceLarge
         spacing: Theme.spaceSmall
-        visible: !history.loading && history.count === 0
+        visible: !history.loading && history.count === 0 && history.errorText === ""
 
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -71,11 +71,14 @@ QString ScanChecker::manualError(const QString &code) const
                : QString();
 }
 
+bool ScanChecker::repeatsLastCode(const QString &code) const
+{
+    return code == m_lastCode && m_lastCodeTime.isValid() && m_lastCodeTime.elapsed() < SameCodeWindowMs;
+}
+
 bool ScanChecker::decoded(const QString &code)
 {
-    if (busy() || code.isEmpty())
-        return false;
-    if (code == m_lastCode && m_lastCodeTime.isValid() && m_lastCodeTime.elapsed() < SameCodeWindowMs)
+    if (busy() || code.isEmpty() || repeatsLastCode(code))
         return false;
     m_lastCode = code;
     m_lastCodeTime.start();
@@ -85,7 +88,8 @@ bool ScanChecker::decoded(const QString &code)
 
 bool ScanChecker::scannedByHand(const QString &code)
 {
-    if (m_reverting)
+    // A second read of the ticket just shown leaves its result alone.
+    if (m_reverting || code.isEmpty() || repeatsLastCode(code))
         return false;
     if (hasResult() && !m_checking)
         clearResult();

@@ -43,10 +43,10 @@ public:
     // A code from the camera: dropped while busy, when empty, or when it repeats the last
     // one within 1.5 s. True when it was checked.
     Q_INVOKABLE bool decoded(const QString &code);
-    // A code from a hand-held scanner: it closes an open result (nobody has to press
-    // "Continue" at a busy door) but, unlike closing by hand, keeps the same-code memory, so
-    // a scanner that reads one ticket twice does not turn "valid" into "already used".
-    // Dropped while an undo runs. True when it was checked.
+    // A code from a hand-held scanner: a new one closes an open result (nobody has to press
+    // "Continue" at a busy door); a repeat of the last one within 1.5 s is dropped and leaves
+    // the result open, so a scanner that reads one ticket twice does not turn "valid" into
+    // "already used". Dropped while an undo runs. True when it was checked.
     Q_INVOKABLE bool scannedByHand(const QString &code);
     // Closing the sheet also forgets the last decoded code, so the same ticket can be checked again.
     Q_INVOKABLE void closeResult();
@@ -60,6 +60,7 @@ signals:
     void checkFinished();
 
 private:
+    bool repeatsLastCode(const QString &code) const;
     void askService(const QString &code);
     void show(const QJsonObject &result, const QString &queuedNonce = {}, bool notSaved = false);
     void finish();

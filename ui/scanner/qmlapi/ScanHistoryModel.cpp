@@ -58,6 +58,15 @@ bool ScanHistoryModel::loading() const
     return m_rows.isEmpty() && m_history && m_history->isLoading();
 }
 
+QString ScanHistoryModel::errorText() const
+{
+    if (!m_rows.isEmpty() || !m_history || !m_history->isError())
+        return {};
+    const QString message = m_history->errorMessage();
+    return message.isEmpty() && m_context ? m_context->t(QStringLiteral("scanner.history.errorDescription"))
+                                          : message;
+}
+
 bool ScanHistoryModel::refreshing() const
 {
     return m_history && m_history->isRefetching();

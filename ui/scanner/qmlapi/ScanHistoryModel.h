@@ -17,6 +17,8 @@ class ScanHistoryModel : public QAbstractListModel {
     Q_PROPERTY(QString eventUuid READ eventUuid WRITE setEventUuid NOTIFY eventUuidChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY stateChanged)
+    // The load failed and nothing is shown: the error panel's text.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY stateChanged)
 
 public:
@@ -29,6 +31,7 @@ public:
     void setEventUuid(const QString &uuid);
     bool loading() const;
     bool refreshing() const;
+    QString errorText() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -10,12 +10,15 @@ Item {
     property string description
     property string actionLabel
     property var actionHandler: null
+    // On a dark screen (the scanner) the texts and the frame turn light.
+    property bool darkBackground: false
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight + 2 * Theme.spaceLarge
 
     DashedFrame {
         anchors.fill: parent
+        color: root.darkBackground ? Qt.rgba(1, 1, 1, 0.25) : Theme.line
     }
 
     Column {
@@ -30,13 +33,14 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: root.icon
             size: 32
-            color: Theme.inkSecondary
+            color: root.darkBackground ? Qt.rgba(1, 1, 1, 0.6) : Theme.inkSecondary
             visible: root.icon !== ""
         }
 
         TextLabel {
             width: parent.width
             text: root.title
+            color: root.darkBackground ? Theme.onDark : Theme.ink
             font.weight: Font.DemiBold
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -46,7 +50,7 @@ Item {
             width: parent.width
             text: root.description
             visible: root.description !== ""
-            color: Theme.inkSecondary
+            color: root.darkBackground ? Qt.rgba(1, 1, 1, 0.6) : Theme.inkSecondary
             font.pixelSize: Theme.fontSmall
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -57,6 +61,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             label: root.actionLabel
             handler: root.actionHandler
+            color: root.darkBackground ? Theme.onDark : Theme.primary
             fontSize: Theme.fontBody
             strong: true
         }
