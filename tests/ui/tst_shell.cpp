@@ -1,5 +1,6 @@
 #include "AppBridge.h"
 #include "AppContext.h"
+#include "api/ApiClient.h"
 #include "host/HostBridge.h"
 #include "i18n/LocaleService.h"
 #include "query/QueryClient.h"
@@ -7,6 +8,7 @@
 #include "shell/Router.h"
 #include "shell/Toasts.h"
 #include "storage/Mmkv.h"
+#include "storage/SecureStorage.h"
 #include "support/Await.h"
 #include "support/ClientWindow.h"
 
@@ -190,14 +192,68 @@ private slots:
         QCOMPARE(context->session()->statusName(), QStringLiteral("guest"));
     }
 
+    void signingOutEndsEverythingOfTheSession_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the More screen's button") << "more";
+        QTest::newRow("the events screen with the detail open, ended by the service") << "events";
+    }
+
+    void signingOutEndsEverythingOfTheSession()
+    {
+        QFETCH(QString, where);
+        signInAs("demo@tivora.app");
+        const QString token =
+            test::await(context->core()->secureStorage()->getAccessToken()).value_or(QString());
+        QVERIFY(!token.isEmpty());
+        QueryClient *cache = context->core()->queries();
+        if (where == "more") {
+            context->router()->push("/more");
+            QTRY_VERIFY(find("moreScreen"));
+            QTRY_VERIFY(cache->queryData({"auth", "me"}).has_value());
+        } else {
+            const ApiResult events = test::await(context->core()->api()->get("/events"));
+            const QString uuid = events.value["data"][0]["uuid"].toString();
+            QVERIFY(!uuid.isEmpty());
+            context->router()->push("/events/" + uuid);
+            QTRY_VERIFY(cache->queryData({"events", "detail", uuid}).has_value());
+        }
+        QTRY_VERIFY(cache->queryData(CabinetPreferencesApi::prefsKey()).has_value());
+        sandbox.clearRequests();
+
+        if (where == "more")
+            press("signOutButton");
+        else
+            context->session()->clear(); // what the client does when the service ends the session
+        QTRY_VERIFY(find("loginScreen"));
+        QTest::qWait(500); // anything the old screens would still ask for
+        for (const QJsonValue &request : sandbox.requests()) {
+            const QString authorization = request["headers"]["authorization"].toString();
+            QVERIFY2(authorization.isEmpty(),
+                     qPrintable(request["path"].toString() + " sent " + authorization));
+        }
+        QCOMPARE(context->session()->userName(), QString());
+
+        // A restart finds neither record of the account.
+        quit();
+        launch();
+        QTRY_VERIFY(find("loginScreen"));
+        QCOMPARE(test::await(context->core()->mmkv()->getString(AuthStore::userKey())),
+                 std::optional<QString>());
+        QCOMPARE(test::await(context->core()->mmkv()->getString(AuthStore::organizerKey())),
+                 std::optional<QString>());
+    }
+
     void sessionSurvivesARestartWithoutAskingTheService()
     {
         signInAs("demo@tivora.app");
         quit();
         sandbox.clearRequests();
         int requestsWhenKnown = -1;
+        // The restored profile arrives just before the status, so nothing the status starts
+        // (the language sync's read) can be on the wire yet when the log is read.
         launch(std::nullopt, [&](AppContext *restarted) {
-            connect(restarted->session(), &AuthStore::statusChanged, this, [&] {
+            connect(restarted->session(), &AuthStore::profileChanged, this, [&] {
                 if (requestsWhenKnown < 0)
                     requestsWhenKnown = static_cast<int>(sandbox.requests().size());
             });

@@ -338,6 +338,47 @@ private slots:
         QCOMPARE(observer->data().toObject().value("name").toString(), QStringLiteral("Second user"));
     }
 
+    void noAnswerOfAnEarlierSessionLands()
+    {
+        // A read in flight when the cache is emptied...
+        std::unique_ptr<QueryObserver> observer(client->watch(read({"auth", "me"}), nullptr));
+        QCOMPARE(endpoint->waiting(), 1);
+        FakeEndpoint change;
+        MutationOptions options;
+        options.request = [&change](const QJsonValue &) { return change.fetcher()(); };
+        options.writes = [](const QJsonValue &result, const QJsonValue &) {
+            return QList<QueryWrite>{{{"orders"}, result}};
+        };
+        client->mutate(options);
+        client->clear();
+        // ... and its new entry asks again.
+        QCOMPARE(endpoint->waiting(), 2);
+        endpoint->succeed(QJsonObject{{"name", "Old session"}});
+        change.succeed(QJsonObject{{"old", true}});
+        QVERIFY(observer->data().isUndefined());
+        QVERIFY(observer->isFetching());
+        QCOMPARE(client->queryData({"orders"}), std::optional<QJsonValue>());
+        endpoint->succeed(QJsonObject{{"name", "New session"}});
+        QCOMPARE(observer->data().toObject().value("name").toString(), QStringLiteral("New session"));
+    }
+
+    void readsWaitForASession()
+    {
+        client->setReadsEnabled(false);
+        std::unique_ptr<QueryObserver> observer(client->watch(read({"auth", "me"}), nullptr));
+        client->invalidate({"auth"});
+        observer->refetch();
+        QCOMPARE(endpoint->calls, 0);
+        // Mutations are not reads: signing in must work without a session.
+        FakeEndpoint signIn;
+        MutationOptions options;
+        options.request = [&signIn](const QJsonValue &) { return signIn.fetcher()(); };
+        client->mutate(options);
+        QCOMPARE(signIn.calls, 1);
+        client->setReadsEnabled(true);
+        QCOMPARE(endpoint->calls, 1);
+    }
+
     void keyChangeFollowsTheNewEntry()
     {
         std::unique_ptr<QueryObserver> observer(client->watch(read({"events", "detail", "a"}), nullptr));

@@ -70,7 +70,7 @@ QueryOptions AuthGate::meQuery() const
     options.fetch = [api = m_authApi, session = QPointer<AuthStore>(m_session)] {
         const quint64 asked = session ? session->generation() : 0;
         return thenAlive(api.me(), session, [session, asked](const ApiResult &result) {
-            if (result.ok() && session->generation() == asked) {
+            if (result.ok() && session && session->generation() == asked) {
                 const QJsonObject me = result.value.toObject();
                 session->setProfile(me.value("user").toObject(), me.value("organizer").toObject());
             }
