@@ -68,11 +68,13 @@ QueryOptions AuthGate::meQuery() const
     options.key = {QStringLiteral("auth"), QStringLiteral("me")};
     options.enabled = m_session->isAuthenticated();
     options.fetch = [api = m_authApi, session = QPointer<AuthStore>(m_session)] {
-        const quint64 asked = session ? session->generation() : 0;
+        const AuthStore *asking = session.data();
+        const quint64 asked = asking ? asking->generation() : 0;
         return thenAlive(api.me(), session, [session, asked](const ApiResult &result) {
-            if (result.ok() && session && session->generation() == asked) {
+            AuthStore *current = session.data();
+            if (result.ok() && current && current->generation() == asked) {
                 const QJsonObject me = result.value.toObject();
-                session->setProfile(me.value("user").toObject(), me.value("organizer").toObject());
+                current->setProfile(me.value("user").toObject(), me.value("organizer").toObject());
             }
             return result;
         });
