@@ -1,13 +1,17 @@
-// Offline check-in and QR decoding at door speed: prints figures, asserts nothing.
+// Offline check-in, downloading an event's tickets, and QR decoding at door speed: prints
+// figures, asserts nothing.
 //
 //   bench_scanner [tickets] [pending]   (defaults 100000 and 10000)
 #include "camera/QrCodes.h"
+#include "offline/OfflineQueries.h"
 #include "offline/OfflineStore.h"
 #include "storage/CredentialBackend.h"
 #include "storage/KeyValueStore.h"
 #include "storage/Mmkv.h"
 #include "storage/SecureStorage.h"
 #include "support/Await.h"
+#include "support/Sandbox.h"
+#include "support/SignedInApi.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -15,6 +19,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <ZXing/ReadBarcode.h>
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +137,48 @@ void offlineChecks(int tickets, int pending)
                 checks, pending, percentile(times, 0.5), percentile(times, 0.99));
 }
 
+// The window must stay responsive while a large event's tickets come in, are read and are
+// stored: the longest time the interface thread did not get to its timers is the figure.
+void downloadStall(int tickets)
+{
+    test::Sandbox sandbox;
+    if (!sandbox.start()) {
+        std::printf("download: the sandbox did not start\n");
+        return;
+    }
+    const QString uuid = sandbox
+                             .request("POST", sandbox.rootUrl() + "/__sandbox/scanner/large-event",
+                                      QJsonObject{{"tickets", tickets}})
+                             .body["data"]["uuid"]
+                             .toString();
+    test::SignedInApi client;
+    client.signIn(sandbox);
+    QTemporaryDir dir;
+    MemoryCredentialBackend keys;
+    Installation installation(dir.path(), &keys);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(2);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    beat.start();
+    const ApiResult answer = await(
+        client.cache->mutate(OfflineQueries(client.api.get(), &installation.store).downloadManifest(uuid)),
+        300'000);
+    const qint64 total = clock.elapsed();
+    beat.stop();
+    std::printf("download of %d tickets (answer, reading, sealing, storing): %lld ms in all, longest "
+                "interface-thread stall %lld ms (aim 50 ms)%s\n",
+                tickets, total, longest, answer.ok() ? "" : ", FAILED");
+}
+
 void decoding()
 {
     // A ticket held up in a 1280 x 720 camera frame, with some noise around it.
@@ -174,6 +221,7 @@ int main(int argc, char *argv[])
     const int tickets = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100'000;
     const int pending = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10'000;
     offlineChecks(tickets, pending);
+    downloadStall(tickets);
     decoding();
     return 0;
 }

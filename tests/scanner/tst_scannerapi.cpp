@@ -203,6 +203,30 @@ private slots:
         await(store->savePending(jazz, {}));
     }
 
+    void aLargeManifestIsReadWhole()
+    {
+        // Well above the size read off the interface thread.
+        const QString uuid = sandbox
+                                 .request("POST", sandbox.rootUrl() + "/__sandbox/scanner/large-event",
+                                          QJsonObject{{"tickets", 3000}})
+                                 .body["data"]["uuid"]
+                                 .toString();
+        const ApiResult downloaded = await(cache()->mutate(offline().downloadManifest(uuid)));
+        QVERIFY(downloaded.ok());
+        QCOMPARE(downloaded.value["tickets"].toArray().size(), 3000);
+        QCOMPARE(await(store->manifest(uuid))->ticketCount(), 3000);
+        // A refused answer of that size is still a refusal.
+        const QByteArray padding(ApiClient::LargeAnswerBytes, 'x');
+        sandbox.addFault(
+            {{"path", QStringLiteral("/events/%1/checkin/manifest").arg(uuid)},
+             {"kind", "status"},
+             {"status", 200},
+             {"body", QJsonObject{{"success", false}, {"message", "No"}, {"padding", QString(padding)}}}});
+        const ApiResult refused = await(cache()->mutate(offline().downloadManifest(uuid)));
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.error->message, QStringLiteral("No"));
+    }
+
     void brokenDownloadsKeepTheManifest_data()
     {
         QTest::addColumn<int>("status");

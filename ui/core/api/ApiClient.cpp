@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QPromise>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tivora {
 
@@ -154,22 +155,46 @@ void ApiClient::attempt(ApiRequest request, Promise promise)
               });
 }
 
+namespace {
+
+// The answer read as the API's result: the envelope unwrapped when the request asks for it.
+ApiResult readAnswer(const HttpResponse &response, int timeoutMs, bool unwrap)
+{
+    ApiResult result = rawResult(response, timeoutMs);
+    if (!result.ok() || !unwrap)
+        return result;
+    return unwrapEnvelope(result.value.isNull() ? std::nullopt : std::optional<QJsonValue>(result.value),
+                          response.body);
+}
+
+} // namespace
+
 void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise promise)
 {
-    const auto finish = [promise](const ApiResult &result) {
-        promise->addResult(result);
-        promise->finish();
-    };
-    ApiResult result = rawResult(response, m_config.timeoutMs);
-    if (result.ok()) {
-        finish(request.unwrap
-                   ? unwrapEnvelope(result.value.isNull() ? std::nullopt
-                                                          : std::optional<QJsonValue>(result.value),
-                                    response.body)
-                   : result);
+    if (response.body.size() < LargeAnswerBytes) {
+        const ApiResult result = readAnswer(response, m_config.timeoutMs, request.unwrap);
+        settleRead(std::move(request), response.status, result, std::move(promise));
         return;
     }
-    if (response.status != 401 || request.retried) {
+    // Reading a large answer (the tickets of a whole event) would hold the window for a
+    // noticeable time: it is read on another thread.
+    thenOnUiThread(QtConcurrent::run(readAnswer, response, m_config.timeoutMs, request.unwrap), this,
+                   [this, request, status = response.status, promise](const ApiResult &result) {
+                       settleRead(request, status, result, promise);
+                   });
+}
+
+void ApiClient::settleRead(ApiRequest request, int status, const ApiResult &result, Promise promise)
+{
+    const auto finish = [promise](const ApiResult &answer) {
+        promise->addResult(answer);
+        promise->finish();
+    };
+    if (result.ok()) {
+        finish(result);
+        return;
+    }
+    if (status != 401 || request.retried) {
         finish(result);
         return;
     }

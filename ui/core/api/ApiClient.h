@@ -44,6 +44,9 @@ struct ApiRequest {
 class ApiClient : public QObject {
     Q_OBJECT
 public:
+    // Answers at least this long are read off the interface thread.
+    static constexpr qsizetype LargeAnswerBytes = 256 * 1024;
+
     ApiClient(ApiClientConfig config, SecureStorage *tokens, QNetworkAccessManager *network,
               QObject *parent = nullptr);
 
@@ -81,6 +84,7 @@ private:
 
     void attempt(ApiRequest request, Promise promise);
     void settle(ApiRequest request, const HttpResponse &response, Promise promise);
+    void settleRead(ApiRequest request, int status, const ApiResult &result, Promise promise);
     QNetworkRequest prepare(const ApiRequest &request, const std::optional<QString> &token) const;
     QFuture<std::optional<QString>> sharedRefresh();
     QFuture<std::optional<QString>> refresh();

@@ -3,6 +3,8 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
+#include <memory>
 #include <type_traits>
 
 namespace tivora {
@@ -38,6 +40,35 @@ template<typename T, typename F> auto thenAlive(QFuture<T> future, QObject *guar
                 return fn(value);
             });
     }
+}
+
+// For work done on another thread (QtConcurrent::run, Launch::Async): continues on
+// `guard`'s thread, the UI thread, while `guard` lives. thenAlive would run the continuation
+// on whichever thread finished the work. When `guard` is gone the result is canceled.
+template<typename T, typename F> auto thenOnUiThread(QFuture<T> future, QObject *guard, F &&fn)
+{
+    using R = std::invoke_result_t<F, const T &>;
+    auto promise = std::make_shared<QPromise<R>>();
+    promise->start();
+    QFuture<R> result = promise->future();
+    future.then(
+        [alive = QPointer<QObject>(guard), promise, fn = std::forward<F>(fn)](const T &value) mutable {
+            if (QObject *target = alive.data()) {
+                QMetaObject::invokeMethod(
+                    target,
+                    [alive, promise, fn = std::move(fn), value]() mutable {
+                        if (alive) {
+                            if constexpr (std::is_void_v<R>)
+                                fn(value);
+                            else
+                                promise->addResult(fn(value));
+                        }
+                        promise->finish();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    return result;
 }
 
 } // namespace tivora

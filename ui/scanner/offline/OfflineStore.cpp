@@ -315,7 +315,7 @@ void OfflineStore::load(const QString &eventUuid)
         thenAlive(journalTexts, this,
                   [this, eventUuid, event, manifest, pendingText, uploadedText,
                    sealer](const std::optional<Mmkv::Texts> &journal) mutable {
-                      thenAlive(
+                      thenOnUiThread(
                           manifest, this,
                           [this, eventUuid, event, sealer, journal, pending = pendingText.result(),
                            uploaded = uploadedText.result()](const std::pair<ManifestPtr, bool> &read) {
@@ -442,7 +442,7 @@ QFuture<bool> OfflineStore::saveManifest(const QString &eventUuid, const QJsonOb
             return std::make_pair(ManifestPtr(indexed), sealer.sealing() ? sealer.seal(indexed->packed())
                                                                          : sealer.seal(compact(manifest)));
         });
-        thenAlive(
+        thenOnUiThread(
             prepared, this, [this, eventUuid, promise, sealer](const std::pair<ManifestPtr, QString> &ready) {
                 enqueue(eventUuid, [this, eventUuid, promise, sealer, ready](const StatePtr &event) {
                     // The key may have changed while the manifest was being sealed.
