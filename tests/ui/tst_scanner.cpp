@@ -437,6 +437,35 @@ private slots:
         QCOMPARE(uploads(code), 1);
     }
 
+    void anotherAccountSeesNothingOfTheFirstAndItsScansWait()
+    {
+        offlineAtTheDoor();
+        const QString code = freshCode();
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        closeSheet();
+        context->session()->clear();
+
+        // Another organizer at the same machine, without the events list: none of the first
+        // one's events or buyers are offered.
+        sandbox.addFault({{"path", "/scanner/events"}, {"kind", "drop"}, {"count", -1}});
+        signInAs("ru@tivora.app");
+        context->router()->push("/scanner");
+        QTRY_VERIFY(find("scannerScreen"));
+        QTRY_VERIFY(find("eventSelectorCard") &&
+                    !find("eventSelectorCard")->property("interactive").toBool());
+        QVERIFY(textOf("selectedEventName") != u"Jazz Night 2026");
+        QCOMPARE(uploads(code), 0);
+        context->session()->clear();
+
+        // The first one again, online: the check-in waiting since is uploaded.
+        sandbox.clearFaults();
+        services()->network()->force(true);
+        openScanner();
+        chooseJazz();
+        QTRY_COMPARE(uploads(code), 1);
+    }
+
     void aCheckInThatCannotBeSavedIsNoAdmission()
     {
         offlineAtTheDoor();
