@@ -205,9 +205,9 @@ bool EventCreateForm::metadataFailed() const
     return m_metadata && m_metadata->isError() && m_metadata->data().isUndefined();
 }
 
-QDate EventCreateForm::pickerDate() const
+QString EventCreateForm::pickerDay() const
 {
-    return initialDate(m_date, now());
+    return initialDate(m_date, now()).toString(Qt::ISODate);
 }
 
 int EventCreateForm::pickerStartMinutes() const
@@ -218,6 +218,11 @@ int EventCreateForm::pickerStartMinutes() const
 int EventCreateForm::pickerEndMinutes() const
 {
     return toMinutes(initialEndTime(m_timeEnd, m_timeStart, now()));
+}
+
+void EventCreateForm::setDay(const QString &isoDay)
+{
+    setDate(QDate::fromString(isoDay, Qt::ISODate));
 }
 
 void EventCreateForm::setDate(const QDate &date)
