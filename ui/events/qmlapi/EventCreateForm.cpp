@@ -222,11 +222,7 @@ int EventCreateForm::pickerEndMinutes() const
 
 void EventCreateForm::setDay(const QString &isoDay)
 {
-    setDate(QDate::fromString(isoDay, Qt::ISODate));
-}
-
-void EventCreateForm::setDate(const QDate &date)
-{
+    const QDate date = QDate::fromString(isoDay, Qt::ISODate);
     if (!date.isValid())
         return;
     m_date = date;

@@ -71,7 +71,6 @@ public:
     Q_INVOKABLE int pickerStartMinutes() const;
     Q_INVOKABLE int pickerEndMinutes() const;
     Q_INVOKABLE void setDay(const QString &isoDay);
-    void setDate(const QDate &date);
     Q_INVOKABLE void setTimeStart(int minutesOfDay);
     Q_INVOKABLE void setTimeEnd(int minutesOfDay);
     Q_INVOKABLE void clearDate();
