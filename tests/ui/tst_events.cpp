@@ -1,4 +1,8 @@
+#include "api/EventQueries.h"
 #include "i18n/LocaleService.h"
+#include "qmlapi/EventDetailModel.h"
+#include "query/QueryClient.h"
+#include "query/QueryObserver.h"
 #include "session/AuthStore.h"
 #include "shell/Router.h"
 #include "support/Await.h"
@@ -62,6 +66,44 @@ class TestEvents : public test::ClientWindowTest {
     }
 
     QVariantList pills() { return find("eventFilters")->property("model").toList(); }
+
+    // GET requests the client sent for one path.
+    int gets(const QString &path)
+    {
+        int count = 0;
+        for (const QJsonValue &entry : sandbox.requests(path))
+            count += entry["method"].toString() == "GET";
+        return count;
+    }
+
+    // Clicks a row of the list and gives its event's uuid.
+    QString openRow(int index)
+    {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        if (!row)
+            return {};
+        QMetaObject::invokeMethod(row, "clicked");
+        return row->property("uuid").toString();
+    }
+
+    // The service's answer to the next GETs of a path, written out as the service wrote it.
+    void answer(const QString &path, const QByteArray &body)
+    {
+        sandbox.addFault({{"path", path},
+                          {"method", "GET"},
+                          {"kind", "status"},
+                          {"status", 200},
+                          {"count", -1},
+                          {"body", QString::fromUtf8(body)},
+                          {"content_type", "application/json"}});
+    }
+
+    EventDetailModel *shownDetail()
+    {
+        QQuickItem *view = find("eventDetailView");
+        return view ? view->findChild<EventDetailModel *>() : nullptr;
+    }
 
     void openEventsTab()
     {
@@ -215,6 +257,44 @@ private slots:
         QTRY_VERIFY(find("eventsScreen"));
         search("Sandbox Jazz");
         QTRY_COMPARE(rows(), 1);
+    }
+
+    void refreshKeysReloadWhatIsShown_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier);
+    }
+
+    void refreshKeysReloadWhatIsShown()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto pressKeys = [&] {
+            QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        openEventsTab();
+
+        // Side by side: the list and the chosen event.
+        const QString uuid = openRow(0);
+        QVERIFY(!uuid.isEmpty());
+        QTRY_VERIFY(shownDetail() && find("soldCard") && !shownDetail()->categoriesLoading());
+        sandbox.clearRequests();
+        pressKeys();
+        QTRY_COMPARE(countRequestsWith("per_page", "20"), 1);
+        QTRY_COMPARE(gets("/events/" + uuid), 1);
+        QTRY_COMPARE(gets("/events/" + uuid + "/ticket-categories"), 1);
+
+        // The detail on a screen of its own: only it is shown, only it is reloaded.
+        resize(960, 800);
+        context->router()->push("/events/" + uuid);
+        QTRY_VERIFY(find("eventDetailScreen") && find("soldCard") && !shownDetail()->categoriesLoading());
+        sandbox.clearRequests();
+        pressKeys();
+        QTRY_COMPARE(gets("/events/" + uuid), 1);
+        QTRY_COMPARE(gets("/events/" + uuid + "/ticket-categories"), 1);
+        QCOMPARE(listRequests().size(), 0);
     }
 
     void russian()

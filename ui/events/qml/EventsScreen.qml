@@ -23,10 +23,16 @@ Item {
         id: counts
     }
 
+    // The one refresh key of the tab: the list and, beside it, the chosen event.
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
         enabled: screen.visible
-        onActivated: events.refresh()
+        onActivated: {
+            events.refresh()
+            const shown = detailView.itemAt(0) as EventDetailView
+            if (shown)
+                shown.refresh()
+        }
     }
 
     Item {
@@ -222,6 +228,8 @@ Item {
 
         // A fresh view for every event chosen.
         Repeater {
+            id: detailView
+
             model: screen.split && screen.selectedUuid.length > 0 ? [screen.selectedUuid] : []
 
             EventDetailView {
