@@ -297,6 +297,40 @@ private slots:
         QCOMPARE(listRequests().size(), 0);
     }
 
+    void failedListShowsTheErrorBlock_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::newRow("refusal without a message")
+            << QJsonObject{{"kind", "status"}, {"status", 200}, {"body", QJsonObject{{"success", false}}}};
+        QTest::newRow("refusal with an empty message") << QJsonObject{
+            {"kind", "status"}, {"status", 200}, {"body", QJsonObject{{"success", false}, {"message", ""}}}};
+        QTest::newRow("server error without a body") << QJsonObject{{"kind", "status"}, {"status", 500}};
+        QTest::newRow("connection dropped") << QJsonObject{{"kind", "drop"}};
+    }
+
+    void failedListShowsTheErrorBlock()
+    {
+        QFETCH(QJsonObject, fault);
+        fault.insert("path", "/events");
+        fault.insert("method", "GET");
+        fault.insert("count", -1);
+        signInAs("demo@tivora.app");
+        sandbox.addFault(fault);
+        context->router()->push("/events");
+        QQuickItem *state = nullptr;
+        QTRY_VERIFY((state = find("eventsState")));
+        QCOMPARE(state->property("title").toString(), QStringLiteral("Error"));
+        QCOMPARE(state->property("description").toString(),
+                 QStringLiteral("Couldn't load the list. Check your connection and try again."));
+        QCOMPARE(state->property("actionLabel").toString(), QStringLiteral("Retry"));
+        snapshot("events-error-en");
+
+        sandbox.clearFaults();
+        press("sectionStateAction");
+        QTRY_VERIFY(rows() > 0);
+        QVERIFY(!find("eventsState"));
+    }
+
     void russian()
     {
         openEventsTab();

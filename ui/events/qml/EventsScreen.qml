@@ -193,15 +193,15 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(420, parent.width - 2 * Theme.space)
             visible: !events.loading && list.count === 0
-            icon: events.errorText.length > 0 ? "alert-triangle" : "calendar"
-            title: events.errorText.length > 0 ? qsTrId("common.error")
+            icon: events.failed ? "alert-triangle" : "calendar"
+            title: events.failed ? qsTrId("common.error")
                  : events.search.length > 0 ? qsTrId("events.empty.searchTitle") : qsTrId("events.empty.title")
-            description: events.errorText.length > 0 ? qsTrId("events.error.description")
+            description: events.failed ? qsTrId("events.error.description")
                        : events.search.length > 0 ? App.i18n.t("events.empty.searchDescription", { query: events.search })
                        : qsTrId("events.empty.description")
-            actionLabel: events.errorText.length > 0 ? qsTrId("common.retry")
+            actionLabel: events.failed ? qsTrId("common.retry")
                        : events.search.length > 0 ? "" : qsTrId("events.createFirst")
-            actionHandler: events.errorText.length > 0 ? () => events.refresh()
+            actionHandler: events.failed ? () => events.refresh()
                          : () => App.router.push("/events/create")
         }
     }
