@@ -331,6 +331,49 @@ private slots:
         QVERIFY(!find("eventsState"));
     }
 
+    void createdWithoutAnIdShowsTheResultAlone()
+    {
+        openEventsTab();
+        press("createButton");
+        QTRY_VERIFY(find("createForm"));
+        type("nameInput", "Answer without an id");
+        // A date, so that a first slot would be due if there were an event to add it to.
+        press("dateField");
+        QTRY_VERIFY(find("monthGrid"));
+        press("sheetTrailing");
+        QTRY_VERIFY(!find("monthGrid"));
+        sandbox.addFault(
+            {{"path", "/events"},
+             {"method", "POST"},
+             {"kind", "status"},
+             {"status", 201},
+             {"body", QJsonObject{{"success", true},
+                                  {"data", QJsonObject{{"name", "Answer without an id"},
+                                                       {"event_url", "demo.tivora.app/e/x"}}}}}});
+        press("submitButton");
+        QTRY_VERIFY(find("eventCreatedScreen"));
+        QVERIFY(!find("eventDetailScreen"));
+        QCOMPARE(find("resultTitle")->property("text").toString(), QStringLiteral("Event published."));
+        QCOMPARE(find("resultLink")->property("text").toString(), QStringLiteral("demo.tivora.app/e/x"));
+        snapshot("event-created-without-id-en");
+        const QString path = context->router()->currentPath();
+        const int depth = context->router()->depth();
+
+        // What needs the event's id does nothing.
+        for (const char *action : {"photosTile", "descriptionTile", "addInformationButton"}) {
+            press(action);
+            test::drainEvents();
+            QCOMPARE(context->router()->currentPath(), path);
+            QCOMPARE(context->router()->depth(), depth);
+            QVERIFY(find("eventCreatedScreen"));
+        }
+        for (const QJsonValue &entry : sandbox.requests())
+            QVERIFY2(!entry["path"].toString().endsWith("/schedule"), qPrintable(entry["path"].toString()));
+
+        press("backToEventsButton");
+        QTRY_VERIFY(find("eventsScreen"));
+    }
+
     void russian()
     {
         openEventsTab();

@@ -344,9 +344,10 @@ void EventCreateForm::finish(const QString &uuid, const QJsonObject &event)
     add(QStringLiteral("eventUrl"), event.value(QStringLiteral("event_url")).toString());
     add(QStringLiteral("eventName"), event.value(QStringLiteral("name")).toString());
     add(QStringLiteral("published"), m_publish ? QStringLiteral("1") : QStringLiteral("0"));
-    m_context->router()->replace(QStringLiteral("/events/created/") +
-                                 QString::fromLatin1(QUrl::toPercentEncoding(uuid)) + QLatin1Char('?') +
-                                 query.toString(QUrl::FullyEncoded));
+    QString path = QStringLiteral("/events/created");
+    if (!uuid.isEmpty())
+        path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(uuid));
+    m_context->router()->replace(path + QLatin1Char('?') + query.toString(QUrl::FullyEncoded));
 }
 
 } // namespace tivora
