@@ -374,6 +374,46 @@ private slots:
         QTRY_VERIFY(find("eventsScreen"));
     }
 
+    void countsKeepTheirNumbersWhenARefetchFails()
+    {
+        openEventsTab();
+        const auto counted = [this] {
+            for (const QVariant &pill : pills())
+                if (pill.toMap().value("count").isNull())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(counted());
+        const QVariantList before = pills();
+
+        sandbox.addFault(
+            {{"path", "/events"}, {"method", "GET"}, {"kind", "status"}, {"status", 500}, {"count", -1}});
+        QueryClient *cache = context->core()->queries();
+        std::unique_ptr<QueryObserver> all(
+            cache->watch(EventQueries(context->core()->api(), cache).eventCount("all"), nullptr));
+        cache->invalidate(QueryKey{"events", "count"});
+        QTRY_VERIFY_WITH_TIMEOUT(all->isError(), 5000); // after its one retry
+        QCOMPARE(pills(), before);
+    }
+
+    void refreshIndicatorOnlyWhileTheListIsFetchedAgain()
+    {
+        openEventsTab();
+        QVERIFY(!find("refreshIndicator"));
+        sandbox.addFault({{"path", "/events"}, {"method", "GET"}, {"kind", "delay"}, {"delay_ms", 800}});
+        press("refreshButton");
+        QTRY_VERIFY(find("refreshIndicator"));
+        snapshot("events-refreshing");
+        QTRY_VERIFY(!find("refreshIndicator"));
+
+        // A next page has its spinner below the rows, not this one.
+        sandbox.addFault({{"path", "/events"}, {"method", "GET"}, {"kind", "delay"}, {"delay_ms", 800}});
+        QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+        QTRY_VERIFY(find("moreSpinner"));
+        QVERIFY(!find("refreshIndicator"));
+        QTRY_VERIFY(rows() > 20);
+    }
+
     void russian()
     {
         openEventsTab();

@@ -72,9 +72,26 @@ Item {
                     IconButton {
                         objectName: "refreshButton"
                         anchors.verticalCenter: parent.verticalCenter
+                        visible: !events.refreshing
                         icon: "refresh-cw"
                         label: qsTrId("events.refresh")
                         onClicked: events.refresh()
+                    }
+
+                    // In the button's place while the list is fetched again (a next page has
+                    // its own spinner below the rows).
+                    Item {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 36
+                        height: 36
+                        visible: events.refreshing
+
+                        Spinner {
+                            objectName: "refreshIndicator"
+                            anchors.centerIn: parent
+                            width: 22
+                            height: 22
+                        }
                     }
 
                     Pressable {
