@@ -414,6 +414,59 @@ private slots:
         QTRY_VERIFY(rows() > 20);
     }
 
+    // Answers another service may give: fields absent or unknown.
+    void detailOfSparseAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("event");
+        QTest::addColumn<QStringList>("chips");
+        QTest::addColumn<QString>("ordersFigure");
+        QTest::addColumn<QString>("ordersLine");
+
+        QTest::newRow("no format, unpaid orders only")
+            << QByteArray(R"({"stats":{"orders_unpaid":2}})") << QStringList() << ""
+            << "";
+        QTest::newRow("in person, unpaid orders only")
+            << QByteArray(R"({"event_format":"offline","stats":{"orders_unpaid":2}})")
+            << QStringList{"In-person"} << ""
+            << "";
+        QTest::newRow("unknown format, no figures")
+            << QByteArray(R"({"event_format":"hybrid"})") << QStringList() << ""
+            << "";
+        QTest::newRow("format of another type") << QByteArray(R"({"event_format":1})") << QStringList() << ""
+                                                << "";
+        QTest::newRow("online, paid and unpaid")
+            << QByteArray(
+                   R"({"event_format":"online","age_limit":18,"stats":{"orders_paid":3,"orders_unpaid":1}})")
+            << QStringList{"Online", "18+"} << "3 paid"
+            << "1 unpaid";
+        QTest::newRow("in person, all paid")
+            << QByteArray(R"({"event_format":"offline","dog_friendly":true,"stats":{"orders_paid":0}})")
+            << QStringList{"In-person", "Dog-friendly"} << "0 paid"
+            << "all paid";
+    }
+
+    void detailOfSparseAnswers()
+    {
+        QFETCH(QByteArray, event);
+        QFETCH(QStringList, chips);
+        QFETCH(QString, ordersFigure);
+        QFETCH(QString, ordersLine);
+        const QString uuid = "sparse-answer";
+        answer("/events/" + uuid, R"({"success":true,"data":)" + event.chopped(1) +
+                                      R"(,"uuid":"sparse-answer","name":"Sparse"}})");
+        answer("/events/" + uuid + "/ticket-categories", R"({"success":true,"data":[]})");
+        signInAs("demo@tivora.app");
+        context->router()->push("/events/" + uuid);
+        QTRY_VERIFY(find("ordersTile"));
+
+        QCOMPARE(shownDetail()->chips(), chips);
+        QQuickItem *orders = find("ordersTile");
+        QCOMPARE(orders->property("figure").toString(), ordersFigure);
+        QCOMPARE(orders->property("line").toString(), ordersLine);
+        if (chips.isEmpty() && ordersFigure.isEmpty())
+            snapshot("event-detail-sparse-en");
+    }
+
     void russian()
     {
         openEventsTab();
