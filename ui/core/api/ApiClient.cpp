@@ -162,11 +162,14 @@ void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise
     };
     ApiResult result = rawResult(response, m_config.timeoutMs);
     if (result.ok()) {
-        finish(request.unwrap
-                   ? unwrapEnvelope(result.value.isNull() ? std::nullopt
-                                                          : std::optional<QJsonValue>(result.value),
-                                    response.body)
-                   : result);
+        ApiResult answer =
+            request.unwrap ? unwrapEnvelope(result.value.isNull() ? std::nullopt
+                                                                  : std::optional<QJsonValue>(result.value),
+                                            response.body)
+                           : result;
+        if (request.keepRawBody)
+            answer.rawBody = response.body;
+        finish(answer);
         return;
     }
     if (response.status != 401 || request.retried) {
