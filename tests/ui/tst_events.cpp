@@ -467,6 +467,24 @@ private slots:
             snapshot("event-detail-sparse-en");
     }
 
+    void categoryNamesFollowTheAnswersOrder()
+    {
+        const QString uuid = "ordered-names";
+        answer("/events/" + uuid, R"({"success":true,"data":{"uuid":"ordered-names","name":"Names"}})");
+        // Neither the interface language nor en, ru or sr: the first usable entry as written.
+        answer("/events/" + uuid + "/ticket-categories", R"({"success":true,"data":[
+            {"id":1,"name":{"it":"Normale","de":"Normal"},"price":null,"quantity":null,"sold":0},
+            {"id":2,"name":{"zh":"  ","fr":"Billet","de":"Karte"},"price":null,"quantity":null,"sold":0},
+            {"id":3,"name":{"en":"Standard","de":"Normal"},"price":null,"quantity":null,"sold":0}]})");
+        signInAs("demo@tivora.app");
+        context->router()->push("/events/" + uuid);
+        QTRY_VERIFY(shownDetail() && shownDetail()->categories().size() == 3);
+        QStringList titles;
+        for (const QVariant &category : shownDetail()->categories())
+            titles << category.toMap().value("title").toString();
+        QCOMPARE(titles, (QStringList{"Normale", "Billet", "Standard"}));
+    }
+
     void russian()
     {
         openEventsTab();

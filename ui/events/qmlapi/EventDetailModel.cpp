@@ -255,7 +255,7 @@ QVariantList EventDetailModel::categories() const
         return rows;
     for (const QJsonValue &value : m_categories->data().toArray()) {
         const QJsonObject category = value.toObject();
-        QString title = localisedName(category.value(QStringLiteral("name")), language())
+        QString title = localisedName(category.value(QStringLiteral("name")), language(), nameOrder(category))
                             .value_or(t(QStringLiteral("eventDetail.noName")));
         const QJsonValue price = category.value(QStringLiteral("price"));
         if (price.isDouble())
