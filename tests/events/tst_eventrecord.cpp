@@ -65,8 +65,10 @@ QVariant field(const EventRecord &event, const QString &name)
         return event.has_future_dates;
     if (name == "nearest_calendar")
         return event.nearest_calendar.has_value();
-    if (name == "online")
-        return event.event_format == EventFormat::Online;
+    if (name == "event_format")
+        return event.event_format
+                   ? QVariant(*event.event_format == EventFormat::Online ? "online" : "offline")
+                   : QVariant();
     if (name == "age_limit")
         return orNull(event.age_limit);
     if (name == "currencyId")
@@ -460,9 +462,13 @@ private slots:
         QTest::newRow("nearest_calendar as array")
             << QByteArray(R"({"nearest_calendar": []})") << "nearest_calendar" << QVariant(false);
         QTest::newRow("event_format unknown")
-            << QByteArray(R"({"event_format": "hybrid"})") << "online" << QVariant(false);
+            << QByteArray(R"({"event_format": "hybrid"})") << "event_format" << null;
+        QTest::newRow("event_format in capitals")
+            << QByteArray(R"({"event_format": "Online"})") << "event_format" << null;
         QTest::newRow("event_format online")
-            << QByteArray(R"({"event_format": "online"})") << "online" << QVariant(true);
+            << QByteArray(R"({"event_format": "online"})") << "event_format" << QVariant("online");
+        QTest::newRow("event_format offline")
+            << QByteArray(R"({"event_format": "offline"})") << "event_format" << QVariant("offline");
         QTest::newRow("age_limit as text") << QByteArray(R"({"age_limit": "18"})") << "age_limit" << null;
         QTest::newRow("age_limit fractional") << QByteArray(R"({"age_limit": 12.5})") << "age_limit" << null;
         QTest::newRow("age_limit") << QByteArray(R"({"age_limit": 18})") << "age_limit"

@@ -284,41 +284,112 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("name");
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("writtenOrder");
         QTest::addColumn<QVariant>("shown"); // null: the "Untitled" fallback
 
-        QTest::newRow("text") << QJsonValue("VIP") << "en" << QVariant("VIP");
-        QTest::newRow("empty text") << QJsonValue("") << "en" << QVariant();
-        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "en" << QVariant();
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "en" << QVariant();
-        QTest::newRow("number") << QJsonValue(5) << "en" << QVariant();
-        QTest::newRow("array") << QJsonValue(QJsonArray{"VIP"}) << "en" << QVariant();
+        const QStringList none;
+        QTest::newRow("text") << QJsonValue("VIP") << "en" << none << QVariant("VIP");
+        QTest::newRow("empty text") << QJsonValue("") << "en" << none << QVariant();
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "en" << none << QVariant();
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "en" << none << QVariant();
+        QTest::newRow("number") << QJsonValue(5) << "en" << none << QVariant();
+        QTest::newRow("array") << QJsonValue(QJsonArray{"VIP"}) << "en" << none << QVariant();
         const QJsonObject three = object(R"({"en":"Standard","ru":"Стандарт","sr":"Standardna"})");
         QTest::newRow("regional language uses its base")
-            << QJsonValue(three) << "sr-Latn" << QVariant("Standardna");
-        QTest::newRow("base in capitals") << QJsonValue(three) << "SR" << QVariant("Standardna");
-        QTest::newRow("unknown language prefers en") << QJsonValue(three) << "de" << QVariant("Standard");
-        QTest::newRow("no interface language") << QJsonValue(three) << "" << QVariant("Standard");
-        QTest::newRow("ru before sr")
-            << QJsonValue(object(R"({"sr":"Standardna","ru":"Стандарт"})")) << "de" << QVariant("Стандарт");
+            << QJsonValue(three) << "sr-Latn" << none << QVariant("Standardna");
+        QTest::newRow("base in capitals") << QJsonValue(three) << "SR" << none << QVariant("Standardna");
+        QTest::newRow("unknown language prefers en")
+            << QJsonValue(three) << "de" << QStringList{"sr", "ru", "en"} << QVariant("Standard");
+        QTest::newRow("no interface language") << QJsonValue(three) << "" << none << QVariant("Standard");
+        QTest::newRow("ru before sr") << QJsonValue(object(R"({"sr":"Standardna","ru":"Стандарт"})")) << "de"
+                                      << QStringList{"sr", "ru"} << QVariant("Стандарт");
         QTest::newRow("sr before the first entry")
-            << QJsonValue(object(R"({"de":"Normal","sr":"Standardna"})")) << "fr" << QVariant("Standardna");
-        QTest::newRow("first entry otherwise")
-            << QJsonValue(object(R"({"it":"Normale","de":"Normal"})")) << "fr" << QVariant("Normal");
+            << QJsonValue(object(R"({"de":"Normal","sr":"Standardna"})")) << "fr" << QStringList{"de", "sr"}
+            << QVariant("Standardna");
+        const QJsonObject twoOthers = object(R"({"it":"Normale","de":"Normal"})");
+        QTest::newRow("first entry as written")
+            << QJsonValue(twoOthers) << "fr" << QStringList{"it", "de"} << QVariant("Normale");
+        QTest::newRow("first entry as written, other way round")
+            << QJsonValue(twoOthers) << "fr" << QStringList{"de", "it"} << QVariant("Normal");
+        QTest::newRow("blank first entry as written is passed over")
+            << QJsonValue(object(R"({"it":" ","zh":"Biglietto","de":"Karte"})")) << "fr"
+            << QStringList{"it", "zh", "de"} << QVariant("Biglietto");
+        QTest::newRow("order unknown: key order")
+            << QJsonValue(twoOthers) << "fr" << none << QVariant("Normal");
+        QTest::newRow("order missing a code: the rest in key order")
+            << QJsonValue(twoOthers) << "fr" << QStringList{"xx"} << QVariant("Normal");
         QTest::newRow("only blank entries")
-            << QJsonValue(object(R"({"en":"  ","sr":"","de":" "})")) << "en" << QVariant();
+            << QJsonValue(object(R"({"en":"  ","sr":"","de":" "})")) << "en" << none << QVariant();
         QTest::newRow("blank preferred entry is passed over")
-            << QJsonValue(object(R"({"en":" ","fr":"Fr"})")) << "en" << QVariant("Fr");
+            << QJsonValue(object(R"({"en":" ","fr":"Fr"})")) << "en" << none << QVariant("Fr");
         QTest::newRow("entry that is not text is passed over")
-            << QJsonValue(object(R"({"en":5,"ru":{"x":"y"},"fr":"Fr"})")) << "en" << QVariant("Fr");
-        QTest::newRow("empty object") << QJsonValue(QJsonObject{}) << "en" << QVariant();
+            << QJsonValue(object(R"({"en":5,"ru":{"x":"y"},"fr":"Fr"})")) << "en" << none << QVariant("Fr");
+        QTest::newRow("empty object") << QJsonValue(QJsonObject{}) << "en" << none << QVariant();
     }
 
     void categoryName()
     {
         QFETCH(QJsonValue, name);
         QFETCH(QString, language);
+        QFETCH(QStringList, writtenOrder);
         QFETCH(QVariant, shown);
-        QCOMPARE(orNull(localisedName(name, language)), shown);
+        QCOMPARE(orNull(localisedName(name, language, writtenOrder)), shown);
+    }
+
+    // The codes of each name object as the answer's text has them.
+    void categoryNameOrder_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QList<QStringList>>("orders"); // per category
+
+        QTest::newRow("envelope") << QByteArray(R"({"success":true,"data":[{"name":{"it":"a","de":"b"}}]})")
+                                  << QList<QStringList>{{"it", "de"}};
+        QTest::newRow("data before other members")
+            << QByteArray(R"({"data":[{"id":1,"name":{"zh":"a","de":"b","ab":"c"}}],"success":true})")
+            << QList<QStringList>{{"zh", "de", "ab"}};
+        QTest::newRow("bare list, spaced")
+            << QByteArray("[ { \"name\" : { \"it\" : \"a\" ,\n \"de\" : \"b\" } } ]")
+            << QList<QStringList>{{"it", "de"}};
+        QTest::newRow("text names and objects mixed")
+            << QByteArray(R"([{"name":"VIP"},{"price":{"z":1,"a":2},"name":{"sr":"x","en":"y"}}])")
+            << QList<QStringList>{{}, {"sr", "en"}};
+        QTest::newRow("names inside other members are not the name")
+            << QByteArray(R"([{"meta":{"name":{"b":"1","a":"2"}},"name":{"it":"x","de":"y"}}])")
+            << QList<QStringList>{{"it", "de"}};
+        QTest::newRow("escapes and brackets inside texts")
+            << QByteArray(
+                   "[{\"description\":\"a \\\"}] [{\",\"name\":{\"d\\u0065\":\"x\",\"it\":\"{[\\\"\"}}]")
+            << QList<QStringList>{{"de", "it"}};
+        QTest::newRow("same code twice")
+            << QByteArray(R"([{"name":{"it":"a","de":"b","it":"c"}}])") << QList<QStringList>{{"it", "de"}};
+        QTest::newRow("empty list") << QByteArray(R"({"success":true,"data":[]})") << QList<QStringList>{};
+    }
+
+    void categoryNameOrder()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QList<QStringList>, orders);
+        const QJsonDocument document = QJsonDocument::fromJson(body);
+        QVERIFY(!document.isNull());
+        const QJsonValue list =
+            document.isArray() ? QJsonValue(document.array()) : document.object().value("data");
+        const QJsonArray read = withNameOrder(list, body).toArray();
+        QCOMPARE(read.size(), orders.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QCOMPARE(nameOrder(read.at(i)), orders.at(i));
+            // Nothing else changes.
+            QJsonObject rest = read.at(i).toObject();
+            rest.remove("name_order");
+            QCOMPARE(rest, list.toArray().at(i).toObject());
+        }
+    }
+
+    void categoryNameOrderWithoutItsText()
+    {
+        // An answer whose text is gone (or is not the list) leaves the list as it is.
+        const QJsonArray list = array(R"([{"name":{"it":"a","de":"b"}}])");
+        QCOMPARE(withNameOrder(list, {}).toArray(), list);
+        QCOMPARE(withNameOrder(list, R"({"success":true,"data":{"x":1}})").toArray(), list);
     }
 
     void price_data()

@@ -35,6 +35,8 @@ const QList<RouteDef> &routeTable()
         {"/more", RouteArea::Tabs, kCore + "TabsScreen.qml"},
         {"/events/create", RouteArea::Screen, kEvents + "EventCreateScreen.qml"},
         {"/events/created/{uuid}", RouteArea::Screen, kEvents + "EventCreatedScreen.qml"},
+        // The service answered without an id: the result alone, its id-bound actions inert.
+        {"/events/created", RouteArea::Screen, kEvents + "EventCreatedScreen.qml"},
         {"/events/{uuid}", RouteArea::Screen, kEvents + "EventDetailScreen.qml"},
         later("/events/{uuid}/edit"),
         later("/events/{uuid}/cover"),

@@ -157,14 +157,21 @@ void ApiClient::attempt(ApiRequest request, Promise promise)
 
 namespace {
 
-// The answer read as the API's result: the envelope unwrapped when the request asks for it.
-ApiResult readAnswer(const HttpResponse &response, int timeoutMs, bool unwrap)
+// The answer read as the API's result: the envelope unwrapped and the text kept when the
+// request asks for them.
+ApiResult readAnswer(const HttpResponse &response, int timeoutMs, const ApiRequest &request)
 {
-    ApiResult result = rawResult(response, timeoutMs);
-    if (!result.ok() || !unwrap)
+    const ApiResult result = rawResult(response, timeoutMs);
+    if (!result.ok())
         return result;
-    return unwrapEnvelope(result.value.isNull() ? std::nullopt : std::optional<QJsonValue>(result.value),
-                          response.body);
+    ApiResult answer =
+        request.unwrap
+            ? unwrapEnvelope(result.value.isNull() ? std::nullopt : std::optional<QJsonValue>(result.value),
+                             response.body)
+            : result;
+    if (request.keepRawBody)
+        answer.rawBody = response.body;
+    return answer;
 }
 
 } // namespace
@@ -172,13 +179,13 @@ ApiResult readAnswer(const HttpResponse &response, int timeoutMs, bool unwrap)
 void ApiClient::settle(ApiRequest request, const HttpResponse &response, Promise promise)
 {
     if (response.body.size() < LargeAnswerBytes) {
-        const ApiResult result = readAnswer(response, m_config.timeoutMs, request.unwrap);
+        const ApiResult result = readAnswer(response, m_config.timeoutMs, request);
         settleRead(std::move(request), response.status, result, std::move(promise));
         return;
     }
     // Reading a large answer (the tickets of a whole event) would hold the window for a
     // noticeable time: it is read on another thread.
-    thenOnUiThread(QtConcurrent::run(readAnswer, response, m_config.timeoutMs, request.unwrap), this,
+    thenOnUiThread(QtConcurrent::run(readAnswer, response, m_config.timeoutMs, request), this,
                    [this, request, status = response.status, promise](const ApiResult &result) {
                        settleRead(request, status, result, promise);
                    });

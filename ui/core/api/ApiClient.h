@@ -31,7 +31,8 @@ struct ApiRequest {
     std::optional<QJsonValue> body;
     QList<MultipartPart> parts;
     QList<std::pair<QByteArray, QByteArray>> headers;
-    bool unwrap = true; // false: the raw body goes to the caller
+    bool unwrap = true;       // false: the raw body goes to the caller
+    bool keepRawBody = false; // the result also carries the body's text (ApiResult::rawBody)
     bool retried = false;
 
     bool hasHeader(const QByteArray &name) const;

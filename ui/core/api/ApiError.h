@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -44,6 +45,9 @@ struct ApiResult {
     QJsonValue value;
     std::optional<ApiError> error = ApiError::cancelled();
     int status = 0;
+    // The body as the service wrote it, when the request asked to keep it: for readers that
+    // need the written order of keys, which QJsonObject forgets.
+    QByteArray rawBody;
 
     bool ok() const { return !error.has_value(); }
 

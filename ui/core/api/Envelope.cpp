@@ -1,6 +1,7 @@
 #include "Envelope.h"
 
 #include "util/JsonText.h"
+#include "util/OrderedJsonReader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -8,134 +9,6 @@
 namespace tivora {
 
 namespace {
-
-// A minimal reader over JSON text that walks members in their written order. The text
-// is already known to be valid JSON when it is used.
-class OrderedJsonReader {
-public:
-    explicit OrderedJsonReader(const QByteArray &text)
-        : m_text(text)
-    {}
-
-    // Calls `visit(key)` for each member of the object at the cursor; `visit` either reads
-    // the member's value itself (returning true) or leaves it to be skipped.
-    template<typename Visit> bool forEachMember(Visit visit)
-    {
-        skipSpace();
-        if (!consume('{'))
-            return false;
-        skipSpace();
-        if (consume('}'))
-            return true;
-        while (true) {
-            skipSpace();
-            const std::optional<QString> key = readString();
-            if (!key)
-                return false;
-            skipSpace();
-            if (!consume(':'))
-                return false;
-            skipSpace();
-            const qsizetype valueStart = m_pos;
-            if (visit(*key))
-                return true;
-            m_pos = valueStart;
-            if (!skipValue())
-                return false;
-            skipSpace();
-            if (consume(','))
-                continue;
-            return consume('}');
-        }
-    }
-
-    QByteArray valueText()
-    {
-        skipSpace();
-        const qsizetype start = m_pos;
-        if (!skipValue())
-            return {};
-        return m_text.mid(start, m_pos - start);
-    }
-
-private:
-    void skipSpace()
-    {
-        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text.at(m_pos))))
-            ++m_pos;
-    }
-
-    bool consume(char c)
-    {
-        if (m_pos < m_text.size() && m_text.at(m_pos) == c) {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-
-    std::optional<QString> readString()
-    {
-        const qsizetype start = m_pos;
-        if (!skipString())
-            return std::nullopt;
-        const auto value = parseJsonText(m_text.mid(start, m_pos - start));
-        return value ? std::optional<QString>(value->toString()) : std::nullopt;
-    }
-
-    bool skipString()
-    {
-        if (!consume('"'))
-            return false;
-        while (m_pos < m_text.size()) {
-            const char c = m_text.at(m_pos++);
-            if (c == '\\')
-                ++m_pos;
-            else if (c == '"')
-                return true;
-        }
-        return false;
-    }
-
-    bool skipValue()
-    {
-        skipSpace();
-        if (m_pos >= m_text.size())
-            return false;
-        const char c = m_text.at(m_pos);
-        if (c == '"')
-            return skipString();
-        if (c == '{' || c == '[') {
-            const char close = c == '{' ? '}' : ']';
-            ++m_pos;
-            skipSpace();
-            if (consume(close))
-                return true;
-            while (true) {
-                if (c == '{') {
-                    skipSpace();
-                    if (!skipString())
-                        return false;
-                    skipSpace();
-                    if (!consume(':'))
-                        return false;
-                }
-                if (!skipValue())
-                    return false;
-                skipSpace();
-                if (consume(','))
-                    continue;
-                return consume(close);
-            }
-        }
-        while (m_pos < m_text.size() && !std::strchr(",}] \t\r\n", m_text.at(m_pos)))
-            ++m_pos;
-        return true;
-    }
-
-    const QByteArray m_text;
-    qsizetype m_pos = 0;
-};
 
 bool hasMember(const QJsonObject &object, QLatin1String name)
 {

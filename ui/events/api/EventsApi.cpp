@@ -1,6 +1,7 @@
 #include "EventsApi.h"
 
 #include "api/ApiClient.h"
+#include "data/TicketCategoryText.h"
 #include "util/Futures.h"
 
 #include <QUrl>
@@ -95,7 +96,15 @@ QFuture<ApiResult> EventsApi::scheduleDelete(const QString &uuid, const QString 
 
 QFuture<ApiResult> EventsApi::ticketCategories(const QString &uuid) const
 {
-    return m_client->get(eventPath(uuid, QStringLiteral("/ticket-categories")));
+    return m_client
+        ->send({.method = "GET",
+                .path = eventPath(uuid, QStringLiteral("/ticket-categories")),
+                .keepRawBody = true})
+        .then([](ApiResult answer) {
+            if (answer.ok())
+                answer.value = withNameOrder(answer.value, answer.rawBody);
+            return answer;
+        });
 }
 
 QFuture<ApiResult> EventsApi::ticketCategoryCreate(const QString &uuid, const QJsonObject &payload) const

@@ -35,6 +35,7 @@ public:
                                       const QJsonObject &payload) const;
     QFuture<ApiResult> scheduleDelete(const QString &uuid, const QString &calendarId) const;
 
+    // Each category whose name is an object keeps its codes' written order (see withNameOrder).
     QFuture<ApiResult> ticketCategories(const QString &uuid) const;
     QFuture<ApiResult> ticketCategoryCreate(const QString &uuid, const QJsonObject &payload) const;
     QFuture<ApiResult> ticketCategoryUpdate(const QString &uuid, const QString &categoryId,

@@ -176,8 +176,11 @@ EventRecord EventRecord::fromJson(const QJsonObject &json)
     event.organizer_publish_status = truthyOrNull(json, L1("organizer_publish_status"));
     event.is_published = truthyOrNull(json, L1("is_published"));
     event.event_url = json::string(json, L1("event_url"));
-    event.event_format =
-        json::string(json, L1("event_format")) == L1("online") ? EventFormat::Online : EventFormat::Offline;
+    const std::optional<QString> format = json::string(json, L1("event_format"));
+    if (format == L1("online"))
+        event.event_format = EventFormat::Online;
+    else if (format == L1("offline"))
+        event.event_format = EventFormat::Offline;
     event.age_limit = json::integer(json, L1("age_limit"));
     event.dog_friendly = json::boolean(json, L1("dog_friendly")).value_or(false);
     event.is_international = json::boolean(json, L1("is_international")).value_or(false);

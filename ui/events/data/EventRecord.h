@@ -100,7 +100,7 @@ struct CardMediaItem {
     static CardMediaItem fromJson(const QJsonObject &json);
 };
 
-enum class EventFormat { Offline, Online }; // any value but "online" is offline
+enum class EventFormat { Offline, Online };
 
 struct EventRecord {
     QJsonObject raw; // as received, for editors that merge their changes into it
@@ -115,7 +115,9 @@ struct EventRecord {
     std::optional<bool> organizer_publish_status;
     std::optional<bool> is_published;
     std::optional<QString> event_url;
-    EventFormat event_format = EventFormat::Offline;
+    // Null when absent or neither "online" nor "offline": the detail shows no format then,
+    // the editor takes it as offline.
+    std::optional<EventFormat> event_format;
     std::optional<qint64> age_limit; // 0 or null: no limit
     bool dog_friendly = false;
     bool is_international = false;

@@ -3,33 +3,30 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tivora.Core
 import Tivora.Components
+import Tivora.Events
 
 // A calendar month in a sheet: click a day, or move with the arrow keys (Page Up/Down for
-// months) and confirm with Enter; Escape cancels.
+// months) and confirm with Enter; Escape cancels. Days come and go as "yyyy-MM-dd" text.
 BottomSheet {
     id: sheet
 
-    property date picked: new Date()
-
-    signal done(date value)
+    signal done(string day)
 
     naturalHeight: column.implicitHeight + Theme.space
 
-    function openAt(value: date) {
-        sheet.picked = value
+    function openAt(day: string) {
+        cursor.iso = day
         sheet.open()
         grid.forceActiveFocus()
     }
 
-    function moveDays(days: int) {
-        const next = new Date(sheet.picked.getFullYear(), sheet.picked.getMonth(), sheet.picked.getDate() + days)
-        sheet.picked = next
+    function confirm() {
+        sheet.close()
+        sheet.done(cursor.iso)
     }
 
-    function moveMonths(months: int) {
-        const next = new Date(sheet.picked.getFullYear(), sheet.picked.getMonth() + months, 1)
-        const last = new Date(next.getFullYear(), next.getMonth() + 1, 0).getDate()
-        sheet.picked = new Date(next.getFullYear(), next.getMonth(), Math.min(sheet.picked.getDate(), last))
+    DayCursor {
+        id: cursor
     }
 
     Column {
@@ -43,10 +40,7 @@ BottomSheet {
             leadingLabel: qsTrId("common.cancel")
             trailingLabel: qsTrId("common.done")
             onLeadingClicked: sheet.close()
-            onTrailingClicked: {
-                sheet.close()
-                sheet.done(sheet.picked)
-            }
+            onTrailingClicked: sheet.confirm()
         }
 
         Item {
@@ -59,7 +53,7 @@ BottomSheet {
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "chevron-left"
                 label: "‹"
-                onClicked: sheet.moveMonths(-1)
+                onClicked: cursor.moveMonths(-1)
             }
 
             TextLabel {
@@ -74,7 +68,7 @@ BottomSheet {
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "chevron-right"
                 label: "›"
-                onClicked: sheet.moveMonths(1)
+                onClicked: cursor.moveMonths(1)
             }
         }
 
@@ -92,40 +86,34 @@ BottomSheet {
             x: Theme.space
             width: parent.width - 2 * Theme.space
             height: 240
-            month: sheet.picked.getMonth()
-            year: sheet.picked.getFullYear()
+            month: cursor.monthIndex
+            year: cursor.year
             locale: Qt.locale(App.i18n.language) // qmllint disable type
             focus: true
-            onClicked: day => sheet.picked = day
-            Keys.onLeftPressed: sheet.moveDays(-1)
-            Keys.onRightPressed: sheet.moveDays(1)
-            Keys.onUpPressed: sheet.moveDays(-7)
-            Keys.onDownPressed: sheet.moveDays(7)
+            Keys.onLeftPressed: cursor.moveDays(-1)
+            Keys.onRightPressed: cursor.moveDays(1)
+            Keys.onUpPressed: cursor.moveDays(-7)
+            Keys.onDownPressed: cursor.moveDays(7)
             Keys.onPressed: event => {
                 if (event.key === Qt.Key_PageUp) {
-                    sheet.moveMonths(-1)
+                    cursor.moveMonths(-1)
                     event.accepted = true
                 } else if (event.key === Qt.Key_PageDown) {
-                    sheet.moveMonths(1)
+                    cursor.moveMonths(1)
                     event.accepted = true
                 }
             }
-            Keys.onReturnPressed: {
-                sheet.close()
-                sheet.done(sheet.picked)
-            }
-            Keys.onEnterPressed: {
-                sheet.close()
-                sheet.done(sheet.picked)
-            }
+            Keys.onReturnPressed: sheet.confirm()
+            Keys.onEnterPressed: sheet.confirm()
 
+            // The grid's own clicked() hands out a Date made from a date; the cell's numbers
+            // are the day itself.
             delegate: Rectangle {
                 id: cell
 
                 required property var model
-                readonly property bool chosen: model.day === sheet.picked.getDate()
-                                               && model.month === sheet.picked.getMonth()
-                                               && model.year === sheet.picked.getFullYear()
+                readonly property bool chosen: model.day === cursor.day && model.month === cursor.monthIndex
+                                               && model.year === cursor.year
 
                 radius: height / 2
                 color: chosen ? Theme.primary : "transparent"
@@ -136,6 +124,10 @@ BottomSheet {
                     text: cell.model.day
                     color: cell.chosen ? Theme.onDark : (cell.model.today ? Theme.primary : Theme.ink)
                     font.weight: cell.model.today || cell.chosen ? Font.Bold : Font.Normal
+                }
+
+                TapHandler {
+                    onTapped: cursor.choose(cell.model.year, cell.model.month, cell.model.day)
                 }
             }
         }

@@ -138,7 +138,7 @@ Rectangle {
                     label: qsTrId("eventCreate.field.dateLabel")
                     placeholder: qsTrId("eventCreate.field.datePlaceholder")
                     value: form.dateText
-                    onClicked: datePicker.openAt(form.pickerDate())
+                    onClicked: datePicker.openAt(form.pickerDay())
                     onCleared: form.clearDate()
                 }
 
@@ -284,7 +284,7 @@ Rectangle {
     DatePickerSheet {
         id: datePicker
 
-        onDone: value => form.setDate(value)
+        onDone: day => form.setDay(day)
     }
 
     TimePickerSheet {

@@ -18,6 +18,11 @@ Item {
 
     signal back()
 
+    // The event and its categories again.
+    function refresh() {
+        detail.refetch()
+    }
+
     EventDetailModel {
         id: detail
     }
@@ -138,10 +143,11 @@ Item {
         actionHandler: () => detail.retry()
     }
 
+    // Beside the list, the list's key refreshes both.
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
-        enabled: view.visible && !detail.loading && !detail.failed
-        onActivated: detail.refetch()
+        enabled: view.visible && !view.embedded && !detail.loading && !detail.failed
+        onActivated: view.refresh()
     }
 
     Flickable {

@@ -23,10 +23,16 @@ Item {
         id: counts
     }
 
+    // The one refresh key of the tab: the list and, beside it, the chosen event.
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
         enabled: screen.visible
-        onActivated: events.refresh()
+        onActivated: {
+            events.refresh()
+            const shown = detailView.itemAt(0) as EventDetailView
+            if (shown)
+                shown.refresh()
+        }
     }
 
     Item {
@@ -66,9 +72,26 @@ Item {
                     IconButton {
                         objectName: "refreshButton"
                         anchors.verticalCenter: parent.verticalCenter
+                        visible: !events.refreshing
                         icon: "refresh-cw"
                         label: qsTrId("events.refresh")
                         onClicked: events.refresh()
+                    }
+
+                    // In the button's place while the list is fetched again (a next page has
+                    // its own spinner below the rows).
+                    Item {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 36
+                        height: 36
+                        visible: events.refreshing
+
+                        Spinner {
+                            objectName: "refreshIndicator"
+                            anchors.centerIn: parent
+                            width: 22
+                            height: 22
+                        }
                     }
 
                     Pressable {
@@ -187,15 +210,15 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(420, parent.width - 2 * Theme.space)
             visible: !events.loading && list.count === 0
-            icon: events.errorText.length > 0 ? "alert-triangle" : "calendar"
-            title: events.errorText.length > 0 ? qsTrId("common.error")
+            icon: events.failed ? "alert-triangle" : "calendar"
+            title: events.failed ? qsTrId("common.error")
                  : events.search.length > 0 ? qsTrId("events.empty.searchTitle") : qsTrId("events.empty.title")
-            description: events.errorText.length > 0 ? qsTrId("events.error.description")
+            description: events.failed ? qsTrId("events.error.description")
                        : events.search.length > 0 ? App.i18n.t("events.empty.searchDescription", { query: events.search })
                        : qsTrId("events.empty.description")
-            actionLabel: events.errorText.length > 0 ? qsTrId("common.retry")
+            actionLabel: events.failed ? qsTrId("common.retry")
                        : events.search.length > 0 ? "" : qsTrId("events.createFirst")
-            actionHandler: events.errorText.length > 0 ? () => events.refresh()
+            actionHandler: events.failed ? () => events.refresh()
                          : () => App.router.push("/events/create")
         }
     }
@@ -222,6 +245,8 @@ Item {
 
         // A fresh view for every event chosen.
         Repeater {
+            id: detailView
+
             model: screen.split && screen.selectedUuid.length > 0 ? [screen.selectedUuid] : []
 
             EventDetailView {

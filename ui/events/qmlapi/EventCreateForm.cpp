@@ -205,9 +205,9 @@ bool EventCreateForm::metadataFailed() const
     return m_metadata && m_metadata->isError() && m_metadata->data().isUndefined();
 }
 
-QDate EventCreateForm::pickerDate() const
+QString EventCreateForm::pickerDay() const
 {
-    return initialDate(m_date, now());
+    return initialDate(m_date, now()).toString(Qt::ISODate);
 }
 
 int EventCreateForm::pickerStartMinutes() const
@@ -220,8 +220,9 @@ int EventCreateForm::pickerEndMinutes() const
     return toMinutes(initialEndTime(m_timeEnd, m_timeStart, now()));
 }
 
-void EventCreateForm::setDate(const QDate &date)
+void EventCreateForm::setDay(const QString &isoDay)
 {
+    const QDate date = QDate::fromString(isoDay, Qt::ISODate);
     if (!date.isValid())
         return;
     m_date = date;
@@ -343,9 +344,10 @@ void EventCreateForm::finish(const QString &uuid, const QJsonObject &event)
     add(QStringLiteral("eventUrl"), event.value(QStringLiteral("event_url")).toString());
     add(QStringLiteral("eventName"), event.value(QStringLiteral("name")).toString());
     add(QStringLiteral("published"), m_publish ? QStringLiteral("1") : QStringLiteral("0"));
-    m_context->router()->replace(QStringLiteral("/events/created/") +
-                                 QString::fromLatin1(QUrl::toPercentEncoding(uuid)) + QLatin1Char('?') +
-                                 query.toString(QUrl::FullyEncoded));
+    QString path = QStringLiteral("/events/created");
+    if (!uuid.isEmpty())
+        path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(uuid));
+    m_context->router()->replace(path + QLatin1Char('?') + query.toString(QUrl::FullyEncoded));
 }
 
 } // namespace tivora

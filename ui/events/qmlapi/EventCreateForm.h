@@ -65,11 +65,12 @@ public:
     bool submitting() const { return m_submitting; }
     int maxNameLength() const;
 
-    // Where the pickers open, and what they store.
-    Q_INVOKABLE QDate pickerDate() const;
+    // Where the pickers open, and what they store. Days cross into QML as "yyyy-MM-dd":
+    // a QDate would become a JavaScript moment at midnight UTC, the day before west of it.
+    Q_INVOKABLE QString pickerDay() const;
     Q_INVOKABLE int pickerStartMinutes() const;
     Q_INVOKABLE int pickerEndMinutes() const;
-    Q_INVOKABLE void setDate(const QDate &date);
+    Q_INVOKABLE void setDay(const QString &isoDay);
     Q_INVOKABLE void setTimeStart(int minutesOfDay);
     Q_INVOKABLE void setTimeEnd(int minutesOfDay);
     Q_INVOKABLE void clearDate();

@@ -186,9 +186,10 @@ QStringList EventDetailModel::chips() const
     if (!m_event)
         return {};
     QStringList chips;
-    chips << t(m_event->event_format == EventFormat::Online
-                   ? QStringLiteral("eventDetail.attributes.online")
-                   : QStringLiteral("eventDetail.attributes.offline"));
+    if (m_event->event_format)
+        chips << t(*m_event->event_format == EventFormat::Online
+                       ? QStringLiteral("eventDetail.attributes.online")
+                       : QStringLiteral("eventDetail.attributes.offline"));
     if (m_event->age_limit.value_or(0) > 0)
         chips << t(QStringLiteral("eventDetail.attributes.ageLimit"),
                    {{QStringLiteral("age"), *m_event->age_limit}});
@@ -254,7 +255,7 @@ QVariantList EventDetailModel::categories() const
         return rows;
     for (const QJsonValue &value : m_categories->data().toArray()) {
         const QJsonObject category = value.toObject();
-        QString title = localisedName(category.value(QStringLiteral("name")), language())
+        QString title = localisedName(category.value(QStringLiteral("name")), language(), nameOrder(category))
                             .value_or(t(QStringLiteral("eventDetail.noName")));
         const QJsonValue price = category.value(QStringLiteral("price"));
         if (price.isDouble())
@@ -299,14 +300,13 @@ QString EventDetailModel::ordersFigure() const
 
 QString EventDetailModel::ordersLine() const
 {
-    if (!m_event || !m_event->stats)
+    // Without its figure the tile is only icon and label.
+    if (!m_event || !m_event->stats || !m_event->stats->orders_paid)
         return {};
     if (m_event->stats->orders_unpaid.value_or(0) > 0)
         return t(QStringLiteral("eventDetail.stats.ordersUnpaid"),
                  {{QStringLiteral("count"), *m_event->stats->orders_unpaid}});
-    if (m_event->stats->orders_paid)
-        return t(QStringLiteral("eventDetail.stats.ordersAllPaid"));
-    return {};
+    return t(QStringLiteral("eventDetail.stats.ordersAllPaid"));
 }
 
 void EventDetailModel::refetch()

@@ -28,7 +28,8 @@ QVariantList EventFilterCounts::pills() const
     QVariantList pills;
     const QList<EventListFilter> &filters = eventListFilters();
     for (qsizetype i = 0; i < filters.size() && i < m_counts.size(); ++i) {
-        const int total = m_counts.at(i)->isSuccess() ? m_counts.at(i)->total() : -1;
+        // The last known total, also while a refetch fails.
+        const int total = m_counts.at(i)->total();
         pills.append(QVariantMap{{QStringLiteral("id"), filters.at(i).id},
                                  {QStringLiteral("label"), m_context->t(filters.at(i).labelKey)},
                                  {QStringLiteral("count"), total >= 0 ? QVariant(total) : QVariant()}});

@@ -18,7 +18,7 @@ class EventFilterCounts : public QObject {
 public:
     explicit EventFilterCounts(QObject *parent = nullptr);
 
-    // {id, label, count}; count is null until its answer arrives (or when it failed).
+    // {id, label, count}; count is null until a first answer arrives (or when none came).
     QVariantList pills() const;
 
 signals:

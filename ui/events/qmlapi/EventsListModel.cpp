@@ -182,9 +182,9 @@ bool EventsListModel::loading() const
     return m_rows.isEmpty() && m_observer && m_observer->isPending() && !m_observer->isError();
 }
 
-QString EventsListModel::errorText() const
+bool EventsListModel::failed() const
 {
-    return m_rows.isEmpty() && m_observer && m_observer->isError() ? m_observer->errorMessage() : QString();
+    return m_rows.isEmpty() && m_observer && m_observer->isError();
 }
 
 bool EventsListModel::fetchingMore() const

@@ -21,7 +21,8 @@ class EventsListModel : public QAbstractListModel {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString search READ search NOTIFY searchChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    // Nothing to show because the read failed, whatever the failure says (or does not).
+    Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
     Q_PROPERTY(bool fetchingMore READ fetchingMore NOTIFY stateChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY stateChanged)
     Q_PROPERTY(bool atEnd READ atEnd NOTIFY stateChanged)
@@ -55,7 +56,7 @@ public:
     void setSearchText(const QString &text);
     QString search() const { return m_search; }
     bool loading() const;
-    QString errorText() const;
+    bool failed() const;
     bool fetchingMore() const;
     bool refreshing() const;
     bool atEnd() const;
