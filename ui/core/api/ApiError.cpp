@@ -1,7 +1,5 @@
 #include "ApiError.h"
 
-#include <QJsonArray>
-
 namespace tivora {
 
 QString ApiError::name() const
@@ -76,17 +74,12 @@ QString apiErrorMessage(const std::optional<ApiError> &error, const QString &fal
     if (!error)
         return fallback;
     switch (error->kind) {
-    case ApiError::Kind::Response: {
+    case ApiError::Kind::Response:
+        // Only the first text of the first field counts: an empty one falls back to the
+        // message, never to another field.
         if (!error->firstFieldError.isEmpty())
             return error->firstFieldError;
-        if (!error->errors.isEmpty()) {
-            const QJsonValue first = error->errors.begin().value();
-            const QJsonValue text = first.isArray() ? first.toArray().at(0) : first;
-            if (text.isString() && !text.toString().isEmpty())
-                return text.toString();
-        }
         return error->message.isEmpty() ? fallback : error->message;
-    }
     case ApiError::Kind::Transport:
         return error->message.isEmpty() ? fallback : error->message;
     case ApiError::Kind::Local:
