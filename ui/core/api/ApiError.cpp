@@ -81,6 +81,9 @@ QString apiErrorMessage(const std::optional<ApiError> &error, const QString &fal
             return error->firstFieldError;
         return error->message.isEmpty() ? fallback : error->message;
     case ApiError::Kind::Transport:
+        // A request the client gave up itself has nothing to tell the user.
+        if (error->canceled)
+            return fallback;
         return error->message.isEmpty() ? fallback : error->message;
     case ApiError::Kind::Local:
         break;
