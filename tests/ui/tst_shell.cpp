@@ -106,6 +106,18 @@ private slots:
         QCOMPARE(sandbox.requests("/auth/oauth/google").size(), 0);
     }
 
+    void failedRestartKeepsTheClientRunning()
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        QVERIFY(test::await(context->i18n()->changeLocale("ru")));
+        context->host()->setRelauncher([] { return QStringLiteral("The new process did not start"); });
+        QCOMPARE(context->host()->relaunch(), QStringLiteral("The new process did not start"));
+        QTRY_COMPARE(toastTitles(), QStringList{"Не удалось перезапустить Tivora"});
+        snapshot("restart-failed-ru");
+        QVERIFY(find("loginScreen"));
+        QVERIFY(window->isVisible());
+    }
+
     void linksInTextOpenOutsideByTheSameRule()
     {
         QList<QUrl> opened;
