@@ -1,5 +1,6 @@
 #include "AppBridge.h"
 #include "AppContext.h"
+#include "Icon.h"
 #include "host/HostBridge.h"
 #include "i18n/LocaleService.h"
 #include "query/QueryClient.h"
@@ -81,6 +82,11 @@ private slots:
     {
         QTRY_VERIFY(find("loginScreen"));
         QVERIFY(!find("appleButton")); // no desktop sign-in page in this build
+        // Our own neutral mark, not another product's logo.
+        QCOMPARE(find("googleButton")->property("icon").toString(), QStringLiteral("google"));
+        const QList<Icon *> googleMark = find("googleButton")->findChildren<Icon *>();
+        QCOMPARE(googleMark.size(), 1);
+        QVERIFY(googleMark.first()->isValid());
         press("googleButton");
         QTRY_VERIFY(find("toast"));
         QCOMPARE(toastTitles(), QStringList{"Google sign-in is not available right now"});
