@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "AppIcon.h"
 #include "Relaunch.h"
 #include "config/Env.h"
 #include "host/HostBridge.h"
@@ -64,6 +65,7 @@ int runApplication(int argc, char *argv[])
     }
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tivora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tivora"));
+    QGuiApplication::setWindowIcon(applicationIcon());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     AppContext context(*env);

@@ -123,6 +123,15 @@ private slots:
                     .contains("program specified minimum size: 960 by 640"));
     }
 
+    void windowIconAtEverySize()
+    {
+        // What the window manager and task bar are given (xprop cuts long properties short).
+        const QString icon = x11("xprop", {"-len", "1000000", "-name", "Tivora", "_NET_WM_ICON"});
+        for (const char *size : {"32 x 32", "128 x 128", "256 x 256"})
+            QVERIFY2(icon.contains(QLatin1String("Icon (") + QLatin1String(size) + QLatin1Char(')')),
+                     qPrintable(icon.left(200)));
+    }
+
     // A first start that could not take later starts' links ends at once and gives the claim
     // up, rather than making every later start wait for it and fail.
     void firstStartThatCannotListenEnds()
