@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "AppIcon.h"
+#include "Relaunch.h"
 #include "config/Env.h"
 #include "host/HostBridge.h"
 #include "instance/SingleInstance.h"
@@ -8,7 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -55,19 +57,23 @@ int runApplication(int argc, char *argv[])
         return handOver(argc, argv, instance);
 
     QGuiApplication app(argc, argv);
+    // Without it later starts, and the sign-in links they carry, would wait for us in vain.
+    if (!instance.listen()) {
+        std::fprintf(stderr, "tivora: cannot start: later starts could not reach this one (%s).\n",
+                     qPrintable(instance.errorString()));
+        return 1;
+    }
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tivora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tivora"));
+    QGuiApplication::setWindowIcon(applicationIcon());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     AppContext context(*env);
     HostBridge *host = context.host();
     host->setOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
-    bool relaunch = false;
-    host->setRelauncher([&relaunch] {
-        relaunch = true;
-        QCoreApplication::quit();
-    });
-    instance.listen();
+    Relaunch relaunch(&instance, QCoreApplication::applicationFilePath(), {},
+                      [] { QCoreApplication::quit(); });
+    host->setRelauncher([&relaunch] { return relaunch.run(); });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, host,
                      [host](const QStringList &arguments) { host->receiveArguments(arguments); });
 
@@ -86,13 +92,7 @@ int runApplication(int argc, char *argv[])
     // Links this start was given arrive like later ones, once the interface listens.
     QTimer::singleShot(0, host, [host] { host->receiveArguments(QCoreApplication::arguments().mid(1)); });
 
-    const int code = QGuiApplication::exec();
-    if (relaunch) {
-        // The claim goes first, or the new process would hand over to this one.
-        instance.release();
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-    }
-    return code;
+    return QGuiApplication::exec();
 }
 
 } // namespace tivora

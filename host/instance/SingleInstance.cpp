@@ -77,15 +77,19 @@ bool SingleInstance::claim()
 
 bool SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    }
     // A socket file left by a crashed first instance; the lock says it is ours now.
     QLocalServer::removeServer(m_socketPath);
     if (!m_server->listen(m_socketPath)) {
-        qCWarning(lcInstance) << "cannot take hand-overs:" << m_server->errorString();
+        m_error = m_server->errorString();
+        qCWarning(lcInstance) << "cannot take hand-overs:" << m_error;
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    m_error.clear();
     qCDebug(lcInstance) << "taking hand-overs";
     return true;
 }

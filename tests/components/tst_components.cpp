@@ -546,45 +546,58 @@ private slots:
 
     void confirmDialog_data()
     {
+        QTest::addColumn<bool>("destructive");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("confirmed");
 
-        QTest::newRow("action button") << QStringLiteral("action") << true;
-        QTest::newRow("enter") << QStringLiteral("enter") << true;
-        QTest::newRow("cancel button") << QStringLiteral("cancel") << false;
-        QTest::newRow("escape") << QStringLiteral("escape") << false;
-        QTest::newRow("press outside") << QStringLiteral("outside") << false;
+        QTest::newRow("action button") << true << QStringLiteral("action") << true;
+        QTest::newRow("enter on a destructive one") << true << QStringLiteral("enter") << false;
+        QTest::newRow("tab to the action, enter") << true << QStringLiteral("tab enter") << true;
+        QTest::newRow("enter on a harmless one") << false << QStringLiteral("enter") << true;
+        QTest::newRow("cancel button") << true << QStringLiteral("cancel") << false;
+        QTest::newRow("escape") << true << QStringLiteral("escape") << false;
+        QTest::newRow("press outside") << true << QStringLiteral("outside") << false;
     }
 
     void confirmDialog()
     {
+        QFETCH(bool, destructive);
         QFETCH(QString, how);
         QFETCH(bool, confirmed);
-        Scene scene(*m_engine,
-                    "ConfirmDialog { objectName: 'dialog'; title: 'Delete the event?'; "
-                    "message: 'It cannot be undone.'; confirmLabel: 'Delete'; destructive: true }");
+        Scene scene(*m_engine, "ConfirmDialog { objectName: 'dialog'; title: 'Delete the event?'; "
+                               "message: 'It cannot be undone.'; confirmLabel: 'Delete'; destructive: " +
+                                   QByteArray(destructive ? "true" : "false") + " }");
         QVERIFY(scene.ready());
         QObject *dialog = scene.find("dialog");
         QSignalSpy confirmedSpy(dialog, SIGNAL(confirmed()));
         QSignalSpy cancelledSpy(dialog, SIGNAL(cancelled()));
-        QMetaObject::invokeMethod(dialog, "open");
-        QTRY_VERIFY(isOpen(dialog));
-        QCOMPARE(scene.read("confirmAction", "variant").toString(), QStringLiteral("danger-outline"));
+        // Twice: where the keyboard starts does not depend on where it was left.
+        for (int round = 0; round < 2; ++round) {
+            QMetaObject::invokeMethod(dialog, "open");
+            QTRY_VERIFY(isOpen(dialog));
+            QCOMPARE(scene.read("confirmAction", "variant").toString(),
+                     destructive ? QStringLiteral("danger-outline") : QStringLiteral("primary"));
+            QTRY_VERIFY(scene.item(destructive ? "confirmCancel" : "confirmAction")->hasActiveFocus());
 
-        if (how == "action")
-            scene.click("confirmAction");
-        else if (how == "cancel")
-            scene.click("confirmCancel");
-        else if (how == "enter")
-            scene.key(Qt::Key_Return);
-        else if (how == "escape")
-            scene.key(Qt::Key_Escape);
-        else
-            QTest::mouseClick(scene.window(), Qt::LeftButton, {}, QPoint(4, 4));
+            if (how == "action")
+                scene.click("confirmAction");
+            else if (how == "cancel")
+                scene.click("confirmCancel");
+            else if (how == "enter")
+                scene.key(Qt::Key_Return);
+            else if (how == "tab enter") {
+                scene.key(Qt::Key_Tab);
+                QVERIFY(scene.item("confirmAction")->hasActiveFocus());
+                scene.key(Qt::Key_Enter);
+            } else if (how == "escape")
+                scene.key(Qt::Key_Escape);
+            else
+                QTest::mouseClick(scene.window(), Qt::LeftButton, {}, QPoint(4, 4));
 
-        QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(confirmedSpy.size(), confirmed ? 1 : 0);
-        QCOMPARE(cancelledSpy.size(), confirmed ? 0 : 1);
+            QTRY_VERIFY(!dialog->property("visible").toBool());
+            QCOMPARE(confirmedSpy.size(), confirmed ? round + 1 : 0);
+            QCOMPARE(cancelledSpy.size(), confirmed ? 0 : round + 1);
+        }
     }
 
     void editorSheet()

@@ -1,8 +1,11 @@
+#include "instance/SingleInstance.h"
 #include "support/Sandbox.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,10 +19,10 @@ class TestHost : public QObject {
     QProcess first;
     QString firstLog;
 
-    QProcessEnvironment clientEnvironment() const
+    QProcessEnvironment clientEnvironment(const QString &dataDir = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIVORA_DATA_DIR", profile.path());
+        environment.insert("TIVORA_DATA_DIR", dataDir.isEmpty() ? profile.path() : dataDir);
         environment.insert("TIVORA_API_BASE_URL", sandbox.apiBaseUrl());
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("QT_LOGGING_RULES", "tivora.host*.debug=true");
@@ -118,6 +121,37 @@ private slots:
         // What the window manager is told; it keeps the window from getting smaller.
         QVERIFY(x11("xprop", {"-name", "Tivora", "WM_NORMAL_HINTS"})
                     .contains("program specified minimum size: 960 by 640"));
+    }
+
+    void windowIconAtEverySize()
+    {
+        // What the window manager and task bar are given (xprop cuts long properties short).
+        const QString icon = x11("xprop", {"-len", "1000000", "-name", "Tivora", "_NET_WM_ICON"});
+        for (const char *size : {"32 x 32", "128 x 128", "256 x 256"})
+            QVERIFY2(icon.contains(QLatin1String("Icon (") + QLatin1String(size) + QLatin1Char(')')),
+                     qPrintable(icon.left(200)));
+    }
+
+    // A first start that could not take later starts' links ends at once and gives the claim
+    // up, rather than making every later start wait for it and fail.
+    void firstStartThatCannotListenEnds()
+    {
+        QTemporaryDir otherProfile;
+        tivora::SingleInstance probe(otherProfile.path());
+        // Something that is no socket sits where the socket goes, and cannot be removed.
+        QVERIFY(QDir().mkpath(probe.socketPath() + "/occupied"));
+        const auto unblock = qScopeGuard([&probe] { QDir(probe.socketPath()).removeRecursively(); });
+        const int windowsBefore = windowCount();
+
+        QProcess blocked;
+        blocked.setProcessEnvironment(clientEnvironment(otherProfile.path()));
+        blocked.start(TIVORA_CLIENT_PATH, {"tivora://auth/apple?state=x"});
+        QVERIFY2(blocked.waitForFinished(20000), "the client kept running without taking hand-overs");
+        QCOMPARE(blocked.exitStatus(), QProcess::NormalExit);
+        QVERIFY(blocked.exitCode() != 0);
+        QVERIFY2(blocked.readAllStandardError().contains("cannot start"), "no message said why");
+        QCOMPARE(windowCount(), windowsBefore);
+        QVERIFY(probe.claim());
     }
 
     void secondStartHandsOver_data()

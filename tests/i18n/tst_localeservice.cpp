@@ -302,6 +302,29 @@ private slots:
         QCOMPARE(service->t("tabs.events"), QStringLiteral("Veranstaltungen"));
     }
 
+    // The account's language arrives while the start-up sync runs; the restore must not put
+    // back the locale it read before.
+    void accountLocaleDuringRestoreStays_data()
+    {
+        QTest::addColumn<QString>("storedAtStart");
+        QTest::newRow("stored locale applied at once") << "en";
+        QTest::newRow("stored locale loadable only after the sync") << "de";
+    }
+
+    void accountLocaleDuringRestoreStays()
+    {
+        QFETCH(QString, storedAtStart);
+        put("tivora.app.locale", storedAtStart);
+        sandbox.addFault({{"path", "/mobile/translations"}, {"kind", "delay"}, {"delay_ms", 400}});
+        const QFuture<void> restored = service->restore();
+        QTRY_COMPARE(calls("/mobile/translations"), 1);
+
+        QVERIFY(await(service->applyServerLocale("ru")));
+        QVERIFY(test::awaitDone(restored));
+        QCOMPARE(service->language(), QStringLiteral("ru"));
+        QCOMPARE(stored("tivora.app.locale"), QStringLiteral("ru"));
+    }
+
     void formatterFollowsTheLanguage()
     {
         Formatter formatter(service);

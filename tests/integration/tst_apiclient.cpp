@@ -1,6 +1,7 @@
 #include "api/ApiClient.h"
 #include "api/AuthorizedDownload.h"
 #include "api/QueryString.h"
+#include "query/MutationObserver.h"
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
 #include "storage/CredentialBackend.h"
@@ -403,6 +404,40 @@ private slots:
         client->abortAll();
         const ApiResult result = await(call);
         QVERIFY(result.error->canceled);
+    }
+
+    // Requests the client gave up itself (a session change) failed nowhere: no error state, no
+    // error text, no failure signal for a form's toast.
+    void abandonedRequestsAreNoFailures()
+    {
+        QueryClient cache;
+        QueryOptions read;
+        read.key = {"echo", "shown"};
+        read.fetch = [this] { return client->get("/__echo"); };
+        std::unique_ptr<QueryObserver> shown(cache.watch(read, nullptr));
+        QTRY_VERIFY(shown->isSuccess());
+
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "delay"}, {"delay_ms", 3000}, {"count", -1}});
+        shown->refetch();
+        QueryOptions firstLoad = read;
+        firstLoad.key = {"echo", "first"};
+        std::unique_ptr<QueryObserver> loading(cache.watch(firstLoad, nullptr));
+        MutationOptions save;
+        save.request = [this](const QJsonValue &body) { return client->post("/__echo", body); };
+        MutationObserver change(&cache, save);
+        QSignalSpy failures(&change, &MutationObserver::failed);
+        change.mutate(QJsonObject{{"name", "Ana"}});
+        QTRY_COMPARE(sandbox.requests("/__echo").size(), 4);
+
+        client->abortAll();
+        QTRY_VERIFY(!shown->isFetching() && !loading->isFetching() && !change.isPending());
+        QVERIFY(shown->isSuccess());
+        QVERIFY(!loading->isError());
+        QVERIFY(!change.isError());
+        for (const QString &message : {shown->errorMessage(), loading->errorMessage(), change.errorMessage()})
+            QCOMPARE(message, QString());
+        QCOMPARE(failures.size(), 0);
+        QCOMPARE(apiErrorMessage(ApiError::cancelled(), "Could not save"), QStringLiteral("Could not save"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "query/QueryObserver.h"
 #include "settings/CabinetPreferences.h"
 #include "support/Await.h"
+#include "support/ManualScheduler.h"
 #include "support/SignedInApi.h"
 
 #include <QJsonArray>
@@ -65,6 +66,36 @@ private slots:
         std::unique_ptr<QueryObserver> zones(client.cache->watch(lookups.timezones(), nullptr));
         QTRY_VERIFY(zones->isSuccess());
         QVERIFY(zones->data().toArray().contains(QJsonValue("Europe/Belgrade")));
+    }
+
+    // Nothing keeps a list on screen between two pickers; it is still there when the next
+    // one opens within its day.
+    void unusedLookupListKeptForItsDay_data()
+    {
+        QTest::addColumn<qint64>("unusedMs");
+        QTest::addColumn<int>("fetches");
+        QTest::newRow("past the usual five minutes") << qint64(5 * 60'000 + 1) << 1;
+        QTest::newRow("almost a day") << qint64(86'400'000 - 1) << 1;
+        QTest::newRow("a day") << qint64(86'400'000) << 2;
+    }
+
+    void unusedLookupListKeptForItsDay()
+    {
+        QFETCH(qint64, unusedMs);
+        QFETCH(int, fetches);
+        test::ManualScheduler clock;
+        QueryClient cache(&clock);
+        const SettingsLookupApi lookups(client.api.get());
+        sandbox.clearRequests();
+
+        std::unique_ptr<QueryObserver> picker(cache.watch(lookups.currencies(), nullptr));
+        QTRY_VERIFY(picker->isSuccess());
+        picker.reset();
+        clock.advance(unusedMs);
+
+        picker.reset(cache.watch(lookups.currencies(), nullptr));
+        QTRY_VERIFY(picker->isSuccess() && !picker->isFetching());
+        QCOMPARE(sandbox.requests("/settings/currencies").size(), fetches);
     }
 };
 

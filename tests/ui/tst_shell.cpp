@@ -1,5 +1,6 @@
 #include "AppBridge.h"
 #include "AppContext.h"
+#include "Icon.h"
 #include "api/ApiClient.h"
 #include "host/HostBridge.h"
 #include "i18n/LocaleService.h"
@@ -83,6 +84,11 @@ private slots:
     {
         QTRY_VERIFY(find("loginScreen"));
         QVERIFY(!find("appleButton")); // no desktop sign-in page in this build
+        // Our own neutral mark, not another product's logo.
+        QCOMPARE(find("googleButton")->property("icon").toString(), QStringLiteral("google"));
+        const QList<Icon *> googleMark = find("googleButton")->findChildren<Icon *>();
+        QCOMPARE(googleMark.size(), 1);
+        QVERIFY(googleMark.first()->isValid());
         press("googleButton");
         QTRY_VERIFY(find("toast"));
         QCOMPARE(toastTitles(), QStringList{"Google sign-in is not available right now"});
@@ -106,6 +112,18 @@ private slots:
         QTRY_VERIFY(find("tabsScreen"));
         QCOMPARE(context->session()->userName(), QStringLiteral("Ana"));
         QCOMPARE(sandbox.requests("/auth/oauth/google").size(), 0);
+    }
+
+    void failedRestartKeepsTheClientRunning()
+    {
+        QTRY_VERIFY(find("loginScreen"));
+        QVERIFY(test::await(context->i18n()->changeLocale("ru")));
+        context->host()->setRelauncher([] { return QStringLiteral("The new process did not start"); });
+        QCOMPARE(context->host()->relaunch(), QStringLiteral("The new process did not start"));
+        QTRY_COMPARE(toastTitles(), QStringList{"Не удалось перезапустить Tivora"});
+        snapshot("restart-failed-ru");
+        QVERIFY(find("loginScreen"));
+        QVERIFY(window->isVisible());
     }
 
     void linksInTextOpenOutsideByTheSameRule()

@@ -24,6 +24,10 @@ private slots:
         QTest::addColumn<QString>("outcome"); // "cancelled", "failed: message" or "token|name|code"
         QTest::newRow("complete") << "state=S&id_token=T&name=Ana%20Kovač&code=C"
                                   << "T|Ana Kovač|C";
+        QTest::newRow("form-encoded name") << "state=S&id_token=T&name=Jane+Doe&code=C"
+                                           << "T|Jane Doe|C";
+        QTest::newRow("encoded plus kept") << "state=S&id_token=T&name=A%2BB"
+                                           << "T|A+B|-";
         QTest::newRow("no name, no code") << "state=S&id_token=T"
                                           << "T|-|-";
         QTest::newRow("blank name") << "state=S&id_token=T&name=%20%20"

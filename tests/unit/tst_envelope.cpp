@@ -100,6 +100,20 @@ private slots:
             << "Closed";
         QTest::newRow("empty message") << QByteArray(R"({"success":false,"message":""})") << 200 << "Fallback"
                                        << "Fallback";
+        QTest::newRow("first field's first text empty")
+            << QByteArray(
+                   R"({"success":false,"message":"The given data was invalid.","errors":{"password":[""],"email":["Taken"]}})")
+            << 200 << "The given data was invalid."
+            << "The given data was invalid.";
+        QTest::newRow("first field without texts")
+            << QByteArray(
+                   R"({"success":false,"message":"Closed","errors":{"password":[],"email":["Taken"]}})")
+            << 200 << "Closed"
+            << "Closed";
+        QTest::newRow("first text and message empty")
+            << QByteArray(R"({"success":false,"message":"","errors":{"password":[""],"email":["Taken"]}})")
+            << 200 << "Fallback"
+            << "Fallback";
         QTest::newRow("same body with 422") << fieldErrors << 422 << "Request failed with status code 422"
                                             << "Fallback";
     }

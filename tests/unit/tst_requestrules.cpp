@@ -55,6 +55,15 @@ private slots:
         QTest::newRow("only punctuation") << "!?.,/"
                                           << "xlsx"
                                           << "export.xlsx";
+        QTest::newRow("separators alone") << " _-_ "
+                                          << "csv"
+                                          << "export.csv";
+        QTest::newRow("closing bracket keeps its mark") << "Guests (VIP)"
+                                                        << "csv"
+                                                        << "Guests_VIP_.csv";
+        QTest::newRow("opening bracket keeps its mark") << "(VIP) guests"
+                                                        << "csv"
+                                                        << "_VIP_guests.csv";
         QTest::newRow("80 letters cut to 60")
             << QString(80, QLatin1Char('a')) << "csv" << QString(60, QLatin1Char('a')) + ".csv";
         QTest::newRow("cyrillic kept") << "  Гости ёлки  "

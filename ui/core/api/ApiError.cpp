@@ -1,7 +1,5 @@
 #include "ApiError.h"
 
-#include <QJsonArray>
-
 namespace tivora {
 
 QString ApiError::name() const
@@ -76,18 +74,16 @@ QString apiErrorMessage(const std::optional<ApiError> &error, const QString &fal
     if (!error)
         return fallback;
     switch (error->kind) {
-    case ApiError::Kind::Response: {
+    case ApiError::Kind::Response:
+        // Only the first text of the first field counts: an empty one falls back to the
+        // message, never to another field.
         if (!error->firstFieldError.isEmpty())
             return error->firstFieldError;
-        if (!error->errors.isEmpty()) {
-            const QJsonValue first = error->errors.begin().value();
-            const QJsonValue text = first.isArray() ? first.toArray().at(0) : first;
-            if (text.isString() && !text.toString().isEmpty())
-                return text.toString();
-        }
         return error->message.isEmpty() ? fallback : error->message;
-    }
     case ApiError::Kind::Transport:
+        // A request the client gave up itself has nothing to tell the user.
+        if (error->canceled)
+            return fallback;
         return error->message.isEmpty() ? fallback : error->message;
     case ApiError::Kind::Local:
         break;

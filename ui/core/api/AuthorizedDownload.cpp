@@ -16,15 +16,12 @@ namespace tivora {
 QString downloadFileName(const QString &hint, const QString &extension, const QString &fallback)
 {
     static const QRegularExpression disallowed(QStringLiteral("[^A-Za-z0-9а-яА-ЯёЁ_-]+"));
+    static const QRegularExpression letterOrDigit(QStringLiteral("[A-Za-z0-9а-яА-ЯёЁ]"));
     QString base = hint.trimmed();
     base.replace(disallowed, QStringLiteral("_"));
-    // Leftover separators at the ends carry nothing ("!?" alone is no name).
-    while (base.startsWith(QLatin1Char('_')))
-        base.remove(0, 1);
-    while (base.endsWith(QLatin1Char('_')))
-        base.chop(1);
     base.truncate(60);
-    if (base.isEmpty())
+    // Separators alone ("!?", "_-_") name nothing.
+    if (!base.contains(letterOrDigit))
         base = fallback;
     QString ext = extension;
     if (ext.startsWith(QLatin1Char('.')))

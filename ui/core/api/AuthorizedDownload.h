@@ -12,8 +12,8 @@ namespace tivora {
 class ApiClient;
 
 // The file name for a download: the hint reduced to Latin and Cyrillic letters, digits,
-// "_" and "-" (other runs become one "_"), at most 60 characters, `fallback` when nothing
-// is left; then "." and the extension (lower case, no leading dot, "bin" when empty).
+// "_" and "-" (other runs become one "_"), at most 60 characters, `fallback` when no letter
+// or digit is left; then "." and the extension (lower case, no leading dot, "bin" when empty).
 QString downloadFileName(const QString &hint, const QString &extension,
                          const QString &fallback = QStringLiteral("export"));
 

@@ -59,9 +59,10 @@ ApiResult unwrapEnvelope(const std::optional<QJsonValue> &body, const QByteArray
     const QJsonValue success = object.value(QLatin1String("success"));
     if (success.isBool()) {
         if (!success.toBool()) {
-            return ApiResult::failure(ApiError::response(object.value(QLatin1String("message")).toString(),
-                                                         object.value(QLatin1String("errors")).toObject(),
-                                                         firstFieldErrorInOrder(rawBody)));
+            return ApiResult::failure(
+                ApiError::response(object.value(QLatin1String("message")).toString(),
+                                   object.value(QLatin1String("errors")).toObject(),
+                                   firstFieldErrorInOrder(rawBody.isEmpty() ? toJsonText(object) : rawBody)));
         }
         if (paged) {
             QJsonObject page;

@@ -89,10 +89,13 @@ void HostBridge::downloadAndInstallUpdate()
 
 QString HostBridge::relaunch()
 {
-    if (!m_relauncher)
-        return QStringLiteral("The client cannot restart itself here");
-    m_relauncher();
-    return {};
+    const QString problem =
+        m_relauncher ? m_relauncher() : QStringLiteral("The client cannot restart itself here");
+    if (!problem.isEmpty()) {
+        qCWarning(lcHost).noquote() << "restart failed:" << problem;
+        emit relaunchFailed(problem);
+    }
+    return problem;
 }
 
 } // namespace tivora

@@ -16,7 +16,8 @@ class HostBridge : public QObject {
 
 public:
     using Opener = std::function<bool(const QUrl &)>;
-    using Relauncher = std::function<void()>;
+    // Empty when the client is restarting; otherwise why not (it then keeps running).
+    using Relauncher = std::function<QString()>;
 
     static constexpr const char *Scheme = "tivora";
 
@@ -44,6 +45,8 @@ public:
     // request fails.
     Q_INVOKABLE void checkForUpdate(const QVariantMap &extraHeaders = {});
     Q_INVOKABLE void downloadAndInstallUpdate();
+    // Empty when the client is restarting, otherwise why not; a restart that fails is also
+    // announced by relaunchFailed, and the client keeps running.
     Q_INVOKABLE QString relaunch();
 
 signals:
@@ -51,6 +54,7 @@ signals:
     // An empty map when there is no update.
     void updateChecked(const QVariantMap &release);
     void updateInstallFinished(const QString &error);
+    void relaunchFailed(const QString &problem);
 
 private:
     Opener m_opener;

@@ -116,14 +116,26 @@ QFuture<void> LocaleService::loadCachedTables()
 QFuture<void> LocaleService::restoreChosenLocale(const std::optional<QString> &stored)
 {
     const QFuture<bool> applied = stored ? applyLocale(*stored) : QtFuture::makeReadyFuture(false);
-    const QFuture<void> synced =
-        thenAlive(applied, this, [this](bool) { return refreshTranslations(); }).unwrap();
-    return thenAlive(synced, this,
-                     [this, stored]() -> QFuture<void> {
-                         // The sync may have brought the stored locale's table.
-                         if (!stored || m_language == *stored)
+    return thenAlive(applied, this,
+                     [this, stored](bool appliedAtStart) {
+                         const QFuture<void> synced = refreshTranslations();
+                         if (!stored || appliedAtStart)
+                             return synced;
+                         return thenAlive(synced, this, [this, stored] { return retryChosenLocale(*stored); })
+                             .unwrap();
+                     })
+        .unwrap();
+}
+
+QFuture<void> LocaleService::retryChosenLocale(const QString &stored)
+{
+    // The sync may have brought its table. The account's own locale may have been chosen
+    // meanwhile, though: that one stands.
+    return thenAlive(m_cache.chosenLocale(), this,
+                     [this, stored](const std::optional<QString> &now) -> QFuture<void> {
+                         if (now != stored || m_language == stored)
                              return QtFuture::makeReadyFuture();
-                         return applyLocale(*stored).then([](bool) {});
+                         return applyLocale(stored).then([](bool) {});
                      })
         .unwrap();
 }

@@ -39,8 +39,8 @@ public:
     QStringList availableLocales() const;
     bool isLocaleAvailable(const QString &code) const;
 
-    // Cached tables, the chosen locale, a sync, then the chosen locale again if the sync
-    // made it loadable.
+    // Cached tables, the chosen locale, a sync, then the chosen locale again if it could not
+    // be loaded before the sync and is still the chosen one.
     QFuture<void> restore();
     // True once the locale is in use and stored; false for an unknown code or one whose
     // table cannot be found anywhere.
@@ -62,6 +62,7 @@ private:
     void loadBuiltInTables();
     QFuture<void> loadCachedTables();
     QFuture<void> restoreChosenLocale(const std::optional<QString> &stored);
+    QFuture<void> retryChosenLocale(const QString &stored);
     QFuture<void> ensureTexts(const QString &code);
     void merge(const QString &code, const QJsonObject &table);
     void makeAvailable(const QString &code);

@@ -14,7 +14,7 @@ Button {
 
     objectName: provider + "Button"
     variant: apple ? "dark" : "outline"
-    icon: apple ? "apple" : "chrome"
+    icon: apple ? "apple" : "google"
     iconColor: apple ? Theme.onDark : Theme.ink
     loading: flow.pending
     onClicked: flow.signIn()

@@ -43,6 +43,10 @@ AppContext::AppContext(const Env &env, std::unique_ptr<CredentialBackend> creden
     m_core->api()->setLanguageProvider([i18n = m_i18n] { return i18n->language(); });
     connect(m_gate, &AuthGate::sessionReset, m_localeSync, &LocaleSync::forget);
     connect(m_i18n, &LocaleService::languageChanged, this, &AppContext::languageChanged);
+    connect(m_host, &HostBridge::relaunchFailed, m_toasts, [this] {
+        m_toasts->error(t(QStringLiteral("common.restartFailedTitle")),
+                        t(QStringLiteral("common.restartFailedBody")));
+    });
 }
 
 AppContext::~AppContext()

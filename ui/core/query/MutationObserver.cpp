@@ -23,11 +23,16 @@ QFuture<ApiResult> MutationObserver::mutateAsync(const QJsonValue &variables)
         // Only the latest call speaks for the form.
         if (runId == m_runId) {
             m_pending = false;
-            m_result = result;
+            // A change the client gave up itself neither failed nor succeeded.
+            const bool abandoned = !result.ok() && result.error->canceled;
+            if (abandoned)
+                m_result.reset();
+            else
+                m_result = result;
             emit changed();
             if (result.ok())
                 emit succeeded(result.value);
-            else
+            else if (!abandoned)
                 emit failed(errorMessage());
         }
         return result;

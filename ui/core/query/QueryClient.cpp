@@ -232,7 +232,14 @@ void QueryClient::settle(QueryEntry *entry, quint64 fetchId, const ApiResult &re
         emit entry->changed();
         return;
     }
-    if (operation && entry->failureCount < entry->options.retry && !result.error->canceled) {
+    if (result.error->canceled) {
+        // Given up by the client itself: nothing failed, so the entry keeps its last outcome.
+        entry->fetching = false;
+        entry->fetchingNextPage = false;
+        emit entry->changed();
+        return;
+    }
+    if (operation && entry->failureCount < entry->options.retry) {
         ++entry->failureCount;
         const QString hash = entry->hash;
         entry->retryTimer = m_scheduler->schedule(entry->options.retryDelayMs, [=, this] {

@@ -44,6 +44,8 @@ QueryOptions SettingsLookupApi::lookup(const QString &list) const
     QueryOptions options;
     options.key = {QStringLiteral("settings"), QStringLiteral("lookup"), list};
     options.staleTimeMs = 86'400'000;
+    // Kept unused for as long as it is fresh, or a picker opened again would fetch it anew.
+    options.gcTimeMs = options.staleTimeMs;
     options.fetch = [client = m_client, list] { return client->get(QStringLiteral("/settings/") + list); };
     return options;
 }

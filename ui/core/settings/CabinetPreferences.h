@@ -34,7 +34,8 @@ public:
         : m_client(client)
     {}
 
-    // useLanguages, useCurrencies, useTimezones, useCountries: a day fresh.
+    // useLanguages, useCurrencies, useTimezones, useCountries: a day fresh, and kept that long
+    // while no screen uses them.
     QueryOptions languages() const { return lookup(QStringLiteral("languages")); }
     QueryOptions currencies() const { return lookup(QStringLiteral("currencies")); }
     QueryOptions timezones() const { return lookup(QStringLiteral("timezones")); }

@@ -56,7 +56,10 @@ QString AppleDesktopSignIn::makeState()
 
 ProviderOutcome AppleDesktopSignIn::readCallback(const QString &link, const QString &expectedState)
 {
-    const QUrlQuery query(QUrl(link).query(QUrl::FullyEncoded));
+    // The page writes its answer as an HTML form does: a space is "+", a plus sign "%2B".
+    QString encoded = QUrl(link).query(QUrl::FullyEncoded);
+    encoded.replace(QLatin1Char('+'), QStringLiteral("%20"));
+    const QUrlQuery query(encoded);
     const auto value = [&query](const char *key) {
         return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
     };

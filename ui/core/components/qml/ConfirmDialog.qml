@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic as Controls
 import QtQuick.Templates as T
 
 // Asks before a destructive or irreversible action. Only the action button confirms; Cancel,
-// Escape and a press outside all cancel.
+// Escape and a press outside all cancel. The keyboard starts on Cancel when the action is
+// destructive, so Enter alone never confirms it; Tab reaches the action.
 Controls.Popup {
     id: root
 
@@ -31,6 +32,7 @@ Controls.Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     onAboutToShow: root.confirming = false
+    onOpened: (root.destructive ? cancelButton : actionButton).forceActiveFocus()
     onClosed: {
         if (!root.confirming)
             root.cancelled();
@@ -46,11 +48,8 @@ Controls.Popup {
     Column {
         width: parent.width
         spacing: Theme.spaceMedium
-        focus: true
         Accessible.role: Accessible.Dialog
         Accessible.name: root.title
-        Keys.onReturnPressed: root.confirm()
-        Keys.onEnterPressed: root.confirm()
 
         TextLabel {
             width: parent.width
@@ -74,6 +73,8 @@ Controls.Popup {
             topPadding: Theme.spaceMedium
 
             Button {
+                id: cancelButton
+
                 objectName: "confirmCancel"
                 width: (parent.width - parent.spacing) / 2
                 label: qsTrId("common.cancel")
@@ -82,6 +83,8 @@ Controls.Popup {
             }
 
             Button {
+                id: actionButton
+
                 objectName: "confirmAction"
                 width: (parent.width - parent.spacing) / 2
                 label: root.confirmLabel
