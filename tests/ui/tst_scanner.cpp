@@ -133,6 +133,14 @@ class TestScanner : public test::ClientWindowTest {
         test::await(context->core()->mmkv()->getString("settled"));
     }
 
+    // The screen as it is, in Russian for a moment.
+    void snapshotInRussian(const QString &name)
+    {
+        test::await(context->i18n()->changeLocale("ru"));
+        snapshot(name);
+        test::await(context->i18n()->changeLocale("en"));
+    }
+
     // How many uploads of Jazz Night's queue carried `code`.
     int uploads(const QString &code)
     {
@@ -418,6 +426,7 @@ private slots:
         QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("Offline data locked"));
         QVERIFY(textOf("offlineHint").startsWith("Unlock the system keyring"));
         snapshot("scanner-offline-locked-en");
+        snapshotInRussian("scanner-offline-locked-ru");
         // Offline and locked, nothing is admitted.
         typeCode(code);
         QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket not found"));
@@ -475,6 +484,7 @@ private slots:
         QTRY_COMPARE(resultTitle(), QStringLiteral("Check-in not saved"));
         QVERIFY(!find("undoCheckin"));
         snapshot("scanner-result-notsaved-en");
+        snapshotInRussian("scanner-result-notsaved-ru");
         closeSheet();
         QVERIFY(textOf("offlineTitle").startsWith("Offline ready"));
         typeCode(code);

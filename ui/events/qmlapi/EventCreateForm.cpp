@@ -303,6 +303,9 @@ void EventCreateForm::submit()
               [this](const ApiResult &result) {
                   if (!result.ok()) {
                       setSubmitting(false);
+                      // Abandoned with the session: nothing to tell the next one.
+                      if (result.error->canceled)
+                          return;
                       m_context->toasts()->error(
                           m_context->t(QStringLiteral("eventCreate.toast.createFailedTitle")),
                           apiErrorMessageShort(result.error, m_context->t(QStringLiteral(

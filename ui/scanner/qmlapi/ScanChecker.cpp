@@ -209,7 +209,7 @@ void ScanChecker::undo()
               [this, shown](const ApiResult &answer) {
                   if (answer.ok())
                       reverted(shown);
-                  else
+                  else if (!answer.error->canceled)
                       revertEnded(shown, QStringLiteral("scanner.toast.revertFailedTitle"),
                                   QStringLiteral("scanner.toast.revertFailedBody"));
               });
