@@ -27,10 +27,14 @@ constexpr qint64 kMs = 1'000'000;
 // After the sign-in is painted, time for what the start left running to end, before frames are counted.
 constexpr qint64 kSettleNs = 1000 * kMs;
 
+// Thrown to end the benchmark: unwinding stops the sandbox and the program being measured.
+struct Failure {
+    QString why;
+};
+
 [[noreturn]] void fail(const QString &why)
 {
-    std::fprintf(stderr, "bench_startup: %s\n", qPrintable(why));
-    std::exit(1);
+    throw Failure{why};
 }
 
 int bareWindow(int argc, char *argv[])
@@ -139,9 +143,12 @@ private:
 
     static void expect(bool reached, const ProbedProcess &process, const QString &what)
     {
-        if (!reached)
-            fail(QStringLiteral("%1 never appeared (%2) %3")
-                     .arg(what, process.fate(), process.errors().join("; ")));
+        if (reached)
+            return;
+        QString why = QStringLiteral("%1 never appeared (%2)").arg(what, process.fate());
+        for (const QString &error : process.errors())
+            why += QStringLiteral("; ") + error;
+        fail(why);
     }
 
     StartFigures measure(const QString &program, const QStringList &arguments, const QString &data)
@@ -216,14 +223,8 @@ void printRatio(const char *what, const std::vector<double> &client, const std::
                 spreadOf(client).min / spreadOf(bare).min, aim);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int benchmark(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], "--bare-window") == 0)
-        return bareWindow(argc, argv);
-
-    QCoreApplication app(argc, argv);
     const int rounds = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5);
     const int restSeconds = std::max(1, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3);
     const QString clientProgram =
@@ -289,4 +290,19 @@ int main(int argc, char *argv[])
                 spreadOf(column(bares, &StartFigures::restFps)).median, eventsPeaks.size(),
                 spreadOf(eventsPeaks).median);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--bare-window") == 0)
+        return bareWindow(argc, argv);
+    QCoreApplication app(argc, argv);
+    try {
+        return benchmark(argc, argv);
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(failure.why));
+        return 1;
+    }
 }
