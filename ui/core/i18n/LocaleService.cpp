@@ -79,11 +79,23 @@ void LocaleService::loadBuiltInTables()
 
 QFuture<void> LocaleService::restore()
 {
+    useStoredBuiltInLocale();
     const QFuture<std::optional<QString>> stored =
         thenAlive(loadCachedTables(), this, [this] { return m_cache.chosenLocale(); }).unwrap();
     return thenAlive(stored, this,
                      [this](const std::optional<QString> &code) { return restoreChosenLocale(code); })
         .unwrap();
+}
+
+void LocaleService::useStoredBuiltInLocale()
+{
+    // Read before anything else, so the first screen is already in the stored language
+    // when its texts are built in; the restore then applies and stores it as usual.
+    const QString starting = m_language;
+    thenAlive(m_cache.chosenLocale(), this, [this, starting](const std::optional<QString> &code) {
+        if (code && m_language == starting && m_tables.hasTexts(*code))
+            setLanguage(*code);
+    });
 }
 
 QFuture<void> LocaleService::loadCachedTables()

@@ -60,6 +60,7 @@ signals:
 
 private:
     void loadBuiltInTables();
+    void useStoredBuiltInLocale();
     QFuture<void> loadCachedTables();
     QFuture<void> restoreChosenLocale(const std::optional<QString> &stored);
     QFuture<void> retryChosenLocale(const QString &stored);

@@ -45,24 +45,40 @@ void AuthStore::apply(Status status, const QJsonObject &user, const QJsonObject 
 
 QFuture<void> AuthStore::hydrate()
 {
-    return thenAlive(m_tokens->getAccessToken(), this,
-                     [this](const std::optional<QString> &token) {
-                         if (!token) {
-                             apply(Status::Guest, {}, {});
-                             return QtFuture::makeReadyFuture();
-                         }
-                         // Both records at once; either may be missing.
-                         auto user = std::make_shared<QJsonObject>();
-                         QFuture<void> userRead =
-                             thenAlive(m_mmkv->getJSON(userKey()), this,
-                                       [user](const QJsonValue &value) { *user = value.toObject(); });
-                         return thenAlive(m_mmkv->getJSON(organizerKey()), this,
-                                          [this, user, userRead](const QJsonValue &organizer) {
-                                              return thenAlive(userRead, this, [this, user, organizer] {
-                                                  apply(Status::Authenticated, *user, organizer.toObject());
+    // The user and organizer records are read beside the token, which the credential store
+    // may be slow to give. They are stored with every session and removed with it: with
+    // neither, no session was stored, so the status is guest at once and the token read only
+    // confirms it. The token still decides: found after all (the records were lost), it
+    // makes the session.
+    struct Records {
+        QJsonValue user;
+        QJsonValue organizer;
+    };
+    auto records = std::make_shared<Records>();
+    QFuture<void> userRead = thenAlive(m_mmkv->getJSON(userKey()), this,
+                                       [records](const QJsonValue &user) { records->user = user; });
+    QFuture<void> recordsRead = thenAlive(m_mmkv->getJSON(organizerKey()), this,
+                                          [this, records, userRead](const QJsonValue &organizer) {
+                                              records->organizer = organizer;
+                                              return thenAlive(userRead, this, [this, records] {
+                                                  if (m_status == Status::Unknown && records->user.isNull() &&
+                                                      records->organizer.isNull())
+                                                      apply(Status::Guest, {}, {});
                                               });
                                           })
-                             .unwrap();
+                                    .unwrap();
+    return thenAlive(m_tokens->getAccessToken(), this,
+                     [this, records, recordsRead](const std::optional<QString> &token) {
+                         return thenAlive(recordsRead, this, [this, records, token] {
+                             // A sign-in made while the credential store was answering is newer.
+                             if (m_status == Status::Authenticated)
+                                 return;
+                             if (token)
+                                 apply(Status::Authenticated, records->user.toObject(),
+                                       records->organizer.toObject());
+                             else
+                                 apply(Status::Guest, {}, {});
+                         });
                      })
         .unwrap();
 }
