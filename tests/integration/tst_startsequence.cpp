@@ -11,52 +11,12 @@
 
 #include <QJsonObject>
 #include <QLocale>
-#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 using namespace tivora;
 using tivora::test::await;
-
-namespace {
-
-// A credential store that answers reads only when told to, as one does while D-Bus or an
-// unlock prompt keeps it busy. Writes and removals reach the machine's store at once.
-class HeldCredentials final : public CredentialBackend {
-public:
-    explicit HeldCredentials(MemoryCredentialBackend *store)
-        : m_store(store)
-    {}
-
-    QFuture<std::optional<QString>> read(const QString &name) override
-    {
-        auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-        promise->start();
-        m_held.append({name, promise});
-        return promise->future();
-    }
-    QFuture<void> write(const QString &name, const QString &value) override
-    {
-        return m_store->write(name, value);
-    }
-    QFuture<void> remove(const QString &name) override { return m_store->remove(name); }
-
-    // Every read asked so far gets what the store holds now.
-    void answer()
-    {
-        for (const auto &[name, promise] : std::exchange(m_held, {})) {
-            promise->addResult(await(m_store->read(name)));
-            promise->finish();
-        }
-    }
-
-private:
-    MemoryCredentialBackend *m_store;
-    QList<std::pair<QString, std::shared_ptr<QPromise<std::optional<QString>>>>> m_held;
-};
-
-} // namespace
 
 // What the client shows first, before the credential store has answered: the session's
 // status and the language.
@@ -66,7 +26,6 @@ class TestStartSequence : public QObject {
     test::Sandbox sandbox;
     std::unique_ptr<QTemporaryDir> dataDir;
     std::unique_ptr<MemoryCredentialBackend> credentials;
-    HeldCredentials *held = nullptr;
     std::unique_ptr<AppContext> context;
 
     // The local store of the machine, written before the client starts.
@@ -83,9 +42,10 @@ class TestStartSequence : public QObject {
         Env env = Env::fromBuild();
         env.apiBaseUrl = sandbox.apiBaseUrl();
         env.dataDir = dataDir->path();
-        auto backend = std::make_unique<HeldCredentials>(credentials.get());
-        held = backend.get();
-        context = std::make_unique<AppContext>(env, std::move(backend));
+        // Reads wait until the test answers them, as while D-Bus or an unlock prompt keeps
+        // the store busy; writes and removals land at once.
+        credentials->setMode(MemoryCredentialBackend::Mode::Hold);
+        context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentialBackend>(credentials.get()));
     }
 
     // Once this read of the store answers, every read the start asked for before it has
@@ -104,7 +64,6 @@ private slots:
     void cleanup()
     {
         context.reset();
-        held = nullptr;
     }
 
     void statusBeforeAndAfterTheCredentialStore_data()
@@ -145,7 +104,8 @@ private slots:
         QCOMPARE(context->router()->currentPath(),
                  before == "guest" ? QStringLiteral("/login") : QStringLiteral("/"));
 
-        held->answer();
+        // Every read asked so far gets what the store holds now.
+        credentials->setMode(MemoryCredentialBackend::Mode::Answer);
         QTRY_COMPARE(context->session()->statusName(), after);
         QCOMPARE(context->router()->currentPath(),
                  after == "guest" ? QStringLiteral("/login") : QStringLiteral("/"));
@@ -163,7 +123,8 @@ private slots:
         await(context->session()->setSession(QJsonObject{{"access_token", sandbox.signIn()},
                                                          {"expires_in", 3600},
                                                          {"user", QJsonObject{{"name", "Bo"}}}}));
-        held->answer();
+        // Every read asked so far gets what the store holds now.
+        credentials->setMode(MemoryCredentialBackend::Mode::Answer);
         // The older read brings nothing that replaces the newer session.
         QCOMPARE(context->session()->statusName(), QStringLiteral("authenticated"));
         QCOMPARE(context->session()->userName(), QStringLiteral("Bo"));
