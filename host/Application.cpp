@@ -6,6 +6,7 @@
 #include "host/HostBridge.h"
 #include "instance/SingleInstance.h"
 #include "qmlapi/AppContext.h"
+#include "storage/SecureStorage.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -92,7 +93,10 @@ int runApplication(int argc, char *argv[])
     // Links this start was given arrive like later ones, once the interface listens.
     QTimer::singleShot(0, host, [host] { host->receiveArguments(QCoreApplication::arguments().mid(1)); });
 
-    return QGuiApplication::exec();
+    const int code = QGuiApplication::exec();
+    // A sign-out just before closing must not leave its token in the credential store.
+    context.core()->secureStorage()->finishPending(3000);
+    return code;
 }
 
 } // namespace tivora

@@ -2,6 +2,7 @@
 #include "storage/SecureStorage.h"
 #include "support/Await.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QUuid>
 
@@ -39,7 +40,38 @@ private slots:
         QCOMPARE(await(cleared.getAccessToken()), std::optional<QString>());
         QCOMPARE(await(cleared.getExpiresAt()), std::optional<qint64>());
     }
+
+    void signOutJustBeforeClosingLeavesNoToken()
+    {
+        const QString service =
+            QStringLiteral("Tivora tests ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // Another process signs in, signs out and ends at once, as a window closed right
+        // after the press does.
+        QProcess client;
+        client.start(QCoreApplication::applicationFilePath(), {"--sign-out-and-end", service});
+        QVERIFY(client.waitForFinished(20'000));
+        QCOMPARE(client.exitCode(), 0);
+        SecureStorage restarted(std::make_unique<KeychainBackend>(service));
+        QCOMPARE(await(restarted.getAccessToken()), std::optional<QString>());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestKeychain)
+// Child process: a session stored, then signed out as the process ends.
+int signOutAndEnd(const QString &service)
+{
+    SecureStorage storage(std::make_unique<KeychainBackend>(service));
+    if (!await(storage.setAccessToken("token", 1800000000000)))
+        return 1;
+    storage.clear();
+    return storage.finishPending(10'000) ? 0 : 2;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--sign-out-and-end") == 0)
+        return signOutAndEnd(QString::fromLocal8Bit(argv[2]));
+    TestKeychain test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_keychain.moc"

@@ -3,6 +3,9 @@
 #include "CredentialBackend.h"
 #include "util/Futures.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace tivora {
 
 SecureStorage::SecureStorage(std::unique_ptr<CredentialBackend> backend, QObject *parent)
@@ -29,17 +32,37 @@ QFuture<std::optional<QString>> SecureStorage::getAccessToken()
                      });
 }
 
+QFuture<bool> SecureStorage::tracked(QFuture<bool> change)
+{
+    ++m_pending;
+    return thenAlive(change, this, [this](bool done) {
+        if (--m_pending == 0)
+            emit pendingFinished();
+        return done;
+    });
+}
+
+bool SecureStorage::finishPending(int timeoutMs)
+{
+    if (m_pending > 0) {
+        QEventLoop loop;
+        connect(this, &SecureStorage::pendingFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return m_pending == 0;
+}
+
 QFuture<bool> SecureStorage::setAccessToken(const QString &token, qint64 expiresAtMs)
 {
     ++m_generation;
     m_token = std::optional<QString>(token);
     const QString expiry = QString::number(expiresAtMs);
-    return thenAlive(m_backend->write(entryName(tokenKey()), token), this,
-                     [this, expiry](bool written) {
-                         return thenAlive(m_backend->write(entryName(expiryKey()), expiry), this,
-                                          [written](bool alsoWritten) { return written && alsoWritten; });
-                     })
-        .unwrap();
+    return tracked(
+        thenAlive(m_backend->write(entryName(tokenKey()), token), this, [this, expiry](bool written) {
+            return thenAlive(m_backend->write(entryName(expiryKey()), expiry), this,
+                             [written](bool alsoWritten) { return written && alsoWritten; });
+        }).unwrap());
 }
 
 QFuture<std::optional<qint64>> SecureStorage::getExpiresAt()
@@ -55,12 +78,10 @@ QFuture<bool> SecureStorage::clear()
 {
     ++m_generation;
     m_token = std::optional<QString>();
-    return thenAlive(m_backend->remove(entryName(tokenKey())), this,
-                     [this](bool removed) {
-                         return thenAlive(m_backend->remove(entryName(expiryKey())), this,
-                                          [removed](bool alsoRemoved) { return removed && alsoRemoved; });
-                     })
-        .unwrap();
+    return tracked(thenAlive(m_backend->remove(entryName(tokenKey())), this, [this](bool removed) {
+                       return thenAlive(m_backend->remove(entryName(expiryKey())), this,
+                                        [removed](bool alsoRemoved) { return removed && alsoRemoved; });
+                   }).unwrap());
 }
 
 QFuture<CredentialRead> SecureStorage::getSecret(const QString &key)
@@ -70,7 +91,7 @@ QFuture<CredentialRead> SecureStorage::getSecret(const QString &key)
 
 QFuture<bool> SecureStorage::setSecret(const QString &key, const QString &value)
 {
-    return m_backend->write(entryName(key), value);
+    return tracked(m_backend->write(entryName(key), value));
 }
 
 } // namespace tivora

@@ -37,8 +37,19 @@ public:
     QFuture<CredentialRead> getSecret(const QString &key);
     QFuture<bool> setSecret(const QString &key, const QString &value);
 
+    // Runs the event loop until every write and removal asked for has been answered, or
+    // `timeoutMs` has passed; whether all were. The credential store answers over the event
+    // loop, so a process that ends without this can leave a signed-out token behind.
+    bool finishPending(int timeoutMs);
+
+signals:
+    void pendingFinished();
+
 private:
+    QFuture<bool> tracked(QFuture<bool> change);
+
     std::unique_ptr<CredentialBackend> m_backend;
+    int m_pending = 0;
     // Outer optional: whether the token is known; inner: the token or none.
     std::optional<std::optional<QString>> m_token;
     quint64 m_generation = 0;
