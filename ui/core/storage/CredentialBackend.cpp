@@ -1,5 +1,7 @@
 #include "CredentialBackend.h"
 
+#include "util/Futures.h"
+
 #include <QLoggingCategory>
 #include <QPromise>
 #include <memory>
@@ -10,19 +12,6 @@ Q_LOGGING_CATEGORY(lcCredentials, "tivora.credentials")
 namespace tivora {
 
 namespace {
-
-template<typename T> std::shared_ptr<QPromise<T>> started()
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    return promise;
-}
-
-template<typename T> void settle(const std::shared_ptr<QPromise<T>> &promise, T value)
-{
-    promise->addResult(std::move(value));
-    promise->finish();
-}
 
 bool noStore(QKeychain::Error error)
 {
@@ -37,7 +26,7 @@ KeychainBackend::KeychainBackend(QString service)
 
 QFuture<CredentialRead> KeychainBackend::read(const QString &name)
 {
-    auto promise = started<CredentialRead>();
+    auto promise = startedPromise<CredentialRead>();
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(name);
@@ -58,7 +47,7 @@ QFuture<CredentialRead> KeychainBackend::read(const QString &name)
 
 QFuture<bool> KeychainBackend::write(const QString &name, const QString &value)
 {
-    auto promise = started<bool>();
+    auto promise = startedPromise<bool>();
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(name);
@@ -74,7 +63,7 @@ QFuture<bool> KeychainBackend::write(const QString &name, const QString &value)
 
 QFuture<bool> KeychainBackend::remove(const QString &name)
 {
-    auto promise = started<bool>();
+    auto promise = startedPromise<bool>();
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(name);
@@ -115,7 +104,7 @@ QFuture<CredentialRead> MemoryCredentialBackend::read(const QString &name)
     ++m_reads;
     if (m_mode != Mode::Hold)
         return QtFuture::makeReadyFuture(answer(name));
-    auto promise = started<CredentialRead>();
+    auto promise = startedPromise<CredentialRead>();
     m_held.emplace_back(name, promise);
     return promise->future();
 }

@@ -42,6 +42,20 @@ template<typename T, typename F> auto thenAlive(QFuture<T> future, QObject *guar
     }
 }
 
+// A promise already started, shared by the continuations that will finish it.
+template<typename T> std::shared_ptr<QPromise<T>> startedPromise()
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    return promise;
+}
+
+template<typename T> void settle(const std::shared_ptr<QPromise<T>> &promise, T value)
+{
+    promise->addResult(std::move(value));
+    promise->finish();
+}
+
 // For work done on another thread (QtConcurrent::run, Launch::Async): continues on
 // `guard`'s thread, the UI thread, while `guard` lives. thenAlive would run the continuation
 // on whichever thread finished the work. When `guard` is gone the result is canceled.

@@ -17,19 +17,6 @@ namespace {
 
 using Changes = QList<std::pair<QString, std::optional<QString>>>;
 
-template<typename T> std::shared_ptr<QPromise<T>> started()
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    return promise;
-}
-
-template<typename T> void settle(const std::shared_ptr<QPromise<T>> &promise, T value)
-{
-    promise->addResult(std::move(value));
-    promise->finish();
-}
-
 // A step's end, for a step that answers at once.
 QFuture<void> done()
 {
@@ -417,7 +404,7 @@ QFuture<ManifestPtr> OfflineStore::manifest(const QString &eventUuid)
 {
     if (eventUuid.isEmpty())
         return QtFuture::makeReadyFuture(ManifestPtr());
-    auto promise = started<ManifestPtr>();
+    auto promise = startedPromise<ManifestPtr>();
     enqueue(eventUuid, [promise](const StatePtr &event) {
         settle(promise, event->open() ? event->manifest : ManifestPtr());
         return done();
@@ -427,7 +414,7 @@ QFuture<ManifestPtr> OfflineStore::manifest(const QString &eventUuid)
 
 QFuture<bool> OfflineStore::saveManifest(const QString &eventUuid, const QJsonObject &manifest)
 {
-    auto promise = started<bool>();
+    auto promise = startedPromise<bool>();
     // Sealed with the key, never before it is known. Indexed and sealed off this thread: a
     // manifest can hold a hundred thousand tickets. Sealed, the packed form is stored;
     // without a key, the JSON text as it came.
@@ -472,7 +459,7 @@ QFuture<bool> OfflineStore::saveManifest(const QString &eventUuid, const QJsonOb
 
 QFuture<bool> OfflineStore::deleteManifest(const QString &eventUuid)
 {
-    auto promise = started<bool>();
+    auto promise = startedPromise<bool>();
     enqueue(eventUuid, [this, eventUuid, promise](const StatePtr &event) {
         if (!event->open()) {
             settle(promise, false);
@@ -525,7 +512,7 @@ QFuture<QJsonArray> OfflineStore::loadPending(const QString &eventUuid)
 {
     if (eventUuid.isEmpty())
         return QtFuture::makeReadyFuture(QJsonArray());
-    auto promise = started<QJsonArray>();
+    auto promise = startedPromise<QJsonArray>();
     enqueue(eventUuid, [promise](const StatePtr &event) {
         settle(promise, event->open() ? event->queue.pending : QJsonArray());
         return done();
@@ -535,7 +522,7 @@ QFuture<QJsonArray> OfflineStore::loadPending(const QString &eventUuid)
 
 QFuture<bool> OfflineStore::savePending(const QString &eventUuid, const QJsonArray &entries)
 {
-    auto promise = started<bool>();
+    auto promise = startedPromise<bool>();
     enqueue(eventUuid, [this, eventUuid, entries, promise](const StatePtr &event) {
         if (!event->open()) {
             settle(promise, false);
@@ -552,7 +539,7 @@ QFuture<bool> OfflineStore::savePending(const QString &eventUuid, const QJsonArr
 QFuture<std::optional<QJsonArray>> OfflineStore::appendPending(const QString &eventUuid,
                                                                const QJsonObject &entry)
 {
-    auto promise = started<std::optional<QJsonArray>>();
+    auto promise = startedPromise<std::optional<QJsonArray>>();
     enqueue(eventUuid, [this, eventUuid, entry, promise](const StatePtr &event) -> QFuture<void> {
         if (!event->open()) {
             settle(promise, std::optional<QJsonArray>());
@@ -590,7 +577,7 @@ QFuture<bool> OfflineStore::append(const QString &eventUuid, const StatePtr &eve
 QFuture<std::optional<QJsonArray>> OfflineStore::removePendingByNonces(const QString &eventUuid,
                                                                        const QStringList &nonces)
 {
-    auto promise = started<std::optional<QJsonArray>>();
+    auto promise = startedPromise<std::optional<QJsonArray>>();
     enqueue(eventUuid,
             [this, eventUuid, promise,
              drop = QSet<QString>(nonces.begin(), nonces.end())](const StatePtr &event) -> QFuture<void> {
@@ -620,7 +607,7 @@ QFuture<std::optional<QJsonArray>> OfflineStore::removePendingByNonces(const QSt
 QFuture<bool> OfflineStore::rememberUploaded(const QString &eventUuid,
                                              const QHash<qint64, QString> &checkedIn)
 {
-    auto promise = started<bool>();
+    auto promise = startedPromise<bool>();
     enqueue(eventUuid, [this, eventUuid, checkedIn, promise](const StatePtr &event) {
         if (!event->open()) {
             settle(promise, false);
@@ -638,7 +625,7 @@ QFuture<bool> OfflineStore::rememberUploaded(const QString &eventUuid,
 
 QFuture<bool> OfflineStore::wasUploaded(const QString &eventUuid, qint64 ticketId)
 {
-    auto promise = started<bool>();
+    auto promise = startedPromise<bool>();
     enqueue(eventUuid, [promise, ticketId](const StatePtr &event) {
         settle(promise, event->queue.local.uploaded.contains(ticketId));
         return done();
@@ -660,7 +647,7 @@ QFuture<offline::Verdict> OfflineStore::judge(const QString &eventUuid, const QS
 {
     if (eventUuid.isEmpty())
         return QtFuture::makeReadyFuture(offline::Verdict::missed());
-    auto promise = started<offline::Verdict>();
+    auto promise = startedPromise<offline::Verdict>();
     enqueue(eventUuid, [this, eventUuid, code, queue, promise](const StatePtr &event) -> QFuture<void> {
         // What cannot be read cannot be judged: the service decides meanwhile.
         if (!event->open()) {
