@@ -73,10 +73,10 @@ private:
     void cancelTimers(QueryEntry *entry);
     void drop(const QList<QueryEntry *> &entries);
 
-    std::unique_ptr<QueryScheduler> m_ownScheduler;
-    QueryScheduler *m_scheduler;
     void refetchStaleOnScreen();
 
+    std::unique_ptr<QueryScheduler> m_ownScheduler;
+    QueryScheduler *m_scheduler;
     QHash<QString, QueryEntry *> m_entries;
     bool m_online = true;
     bool m_readsEnabled = true;

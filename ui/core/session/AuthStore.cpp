@@ -6,7 +6,6 @@
 #include "util/JsonText.h"
 
 #include <QDateTime>
-#include <QPromise>
 #include <memory>
 
 namespace tivora {
@@ -55,23 +54,26 @@ QFuture<void> AuthStore::hydrate()
         QJsonValue organizer;
     };
     auto records = std::make_shared<Records>();
+    const quint64 started = m_generation;
     QFuture<void> userRead = thenAlive(m_mmkv->getJSON(userKey()), this,
                                        [records](const QJsonValue &user) { records->user = user; });
-    QFuture<void> recordsRead = thenAlive(m_mmkv->getJSON(organizerKey()), this,
-                                          [this, records, userRead](const QJsonValue &organizer) {
-                                              records->organizer = organizer;
-                                              return thenAlive(userRead, this, [this, records] {
-                                                  if (m_status == Status::Unknown && records->user.isNull() &&
-                                                      records->organizer.isNull())
-                                                      apply(Status::Guest, {}, {});
-                                              });
-                                          })
-                                    .unwrap();
+    QFuture<void> recordsRead =
+        thenAlive(m_mmkv->getJSON(organizerKey()), this,
+                  [this, records, userRead, started](const QJsonValue &organizer) {
+                      records->organizer = organizer;
+                      return thenAlive(userRead, this, [this, records, started] {
+                          if (m_generation == started && m_status == Status::Unknown &&
+                              records->user.isNull() && records->organizer.isNull())
+                              apply(Status::Guest, {}, {});
+                      });
+                  })
+            .unwrap();
     return thenAlive(m_tokens->getAccessToken(), this,
-                     [this, records, recordsRead](const std::optional<QString> &token) {
-                         return thenAlive(recordsRead, this, [this, records, token] {
-                             // A sign-in made while the credential store was answering is newer.
-                             if (m_status == Status::Authenticated)
+                     [this, records, recordsRead, started](const std::optional<QString> &token) {
+                         return thenAlive(recordsRead, this, [this, records, token, started] {
+                             // A sign-in or sign-out made while the credential store was
+                             // answering is newer.
+                             if (m_generation != started)
                                  return;
                              if (token)
                                  apply(Status::Authenticated, records->user.toObject(),

@@ -1,5 +1,7 @@
 #include "KeyValueStore.h"
 
+#include "util/Futures.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -200,25 +202,13 @@ namespace {
 // where the continuations expect to run.
 template<typename T, typename Work> QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, Work work)
 {
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
+    auto promise = startedPromise<T>();
     QFuture<T> future = promise->future();
     QMetaObject::invokeMethod(
         worker,
         [caller, worker, promise, work = std::move(work)]() mutable {
-            if constexpr (std::is_void_v<T>) {
-                work(worker);
-                QMetaObject::invokeMethod(
-                    caller, [promise] { promise->finish(); }, Qt::QueuedConnection);
-            } else {
-                QMetaObject::invokeMethod(
-                    caller,
-                    [promise, result = work(worker)] {
-                        promise->addResult(result);
-                        promise->finish();
-                    },
-                    Qt::QueuedConnection);
-            }
+            QMetaObject::invokeMethod(
+                caller, [promise, result = work(worker)] { settle(promise, result); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return future;
