@@ -227,6 +227,28 @@ private slots:
         QCOMPARE(refused.error->message, QStringLiteral("No"));
     }
 
+    void anUploadThatCannotBeRememberedKeepsItsEntries()
+    {
+        const QString event = sandbox
+                                  .request("POST", sandbox.rootUrl() + "/__sandbox/scanner/large-event",
+                                           QJsonObject{{"tickets", 2}})
+                                  .body["data"]["uuid"]
+                                  .toString();
+        const ApiResult downloaded = await(cache()->mutate(offline().downloadManifest(event)));
+        const QString code = downloaded.value["tickets"][0]["code"].toString();
+        QVERIFY(await(store->handleOfflineScan(event, code)).pending);
+        kv->failNextStatements(1, 0, Mmkv::storedName(OfflineStore::uploadedKey(event)));
+        QVERIFY(await(offline().upload(event)).ok());
+        // Still queued, so the ticket is not admitted again here, and sent again next time.
+        QCOMPARE(await(store->loadPending(event)).size(), 1);
+        QCOMPARE(await(store->scanOffline(event, code)).result.value("result").toString(),
+                 QStringLiteral("already_checked_in"));
+        QVERIFY(await(offline().upload(event)).ok());
+        QVERIFY(await(store->loadPending(event)).isEmpty());
+        QCOMPARE(await(store->scanOffline(event, code)).result.value("result").toString(),
+                 QStringLiteral("already_checked_in"));
+    }
+
     void brokenDownloadsKeepTheManifest_data()
     {
         QTest::addColumn<int>("status");

@@ -45,6 +45,7 @@ private slots:
 
     void cleanup()
     {
+        credentials.setMode(MemoryCredentialBackend::Mode::Answer);
         // Every test starts as a guest on a machine that has seen the client before.
         test::await(context->session()->clear());
         test::await(context->i18n()->changeLocale("en"));
@@ -260,6 +261,17 @@ private slots:
                  std::optional<QString>());
         QCOMPARE(test::await(context->core()->mmkv()->getString(AuthStore::organizerKey())),
                  std::optional<QString>());
+    }
+
+    void aSessionTheCredentialStoreRefusesLastsUntilClosing()
+    {
+        credentials.setMode(MemoryCredentialBackend::Mode::Refuse);
+        signInAs("demo@tivora.app");
+        QTRY_VERIFY(toastTitles().contains("Signed in for now only"));
+        quit();
+        credentials.setMode(MemoryCredentialBackend::Mode::Answer);
+        launch();
+        QTRY_VERIFY(find("loginScreen"));
     }
 
     void sessionSurvivesARestartWithoutAskingTheService()

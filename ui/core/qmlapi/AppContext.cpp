@@ -12,6 +12,7 @@
 #include "shell/ResponsiveLayout.h"
 #include "shell/Router.h"
 #include "shell/Toasts.h"
+#include "util/Futures.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -77,6 +78,16 @@ AppContext *AppContext::instance()
 CabinetPreferencesApi AppContext::preferencesApi() const
 {
     return CabinetPreferencesApi(m_core->api());
+}
+
+QFuture<bool> AppContext::startSession(const QJsonObject &session)
+{
+    return thenAlive(m_session->setSession(session), this, [this](bool stored) {
+        if (!stored)
+            m_toasts->info(t(QStringLiteral("auth.toast.notRememberedTitle")),
+                           t(QStringLiteral("auth.toast.notRememberedBody")));
+        return stored;
+    });
 }
 
 QString AppContext::t(const QString &key, const QVariantMap &values) const

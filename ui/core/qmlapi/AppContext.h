@@ -50,6 +50,10 @@ public:
     HostBridge *host() const { return m_host; }
     CabinetPreferencesApi preferencesApi() const;
 
+    // Signs in with a session record from the service. When the credential store does not
+    // keep it, the session lasts until the client closes, and the user is told so.
+    QFuture<bool> startSession(const QJsonObject &session);
+
     // A translated text for C++ decisions (form errors, toasts).
     QString t(const QString &key, const QVariantMap &values = {}) const;
 

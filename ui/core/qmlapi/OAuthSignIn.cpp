@@ -80,7 +80,7 @@ void OAuthSignIn::exchange(const QJsonObject &body)
                      body](const QJsonValue &) { return api.oauth(provider, body); };
     thenAlive(m_context->core()->queries()->mutate(oauth), this, [this](const ApiResult &result) {
         if (result.ok()) {
-            thenAlive(m_context->session()->setSession(result.value.toObject()), this,
+            thenAlive(m_context->startSession(result.value.toObject()), this,
                       [this](bool) { setPending(false); });
             return;
         }

@@ -107,7 +107,7 @@ QFuture<ApiResult> LoginForm::send()
 
 void LoginForm::onSuccess(const QJsonValue &payload)
 {
-    m_context->session()->setSession(payload.toObject());
+    m_context->startSession(payload.toObject());
 }
 
 void LoginForm::onFailure(const std::optional<ApiError> &error)

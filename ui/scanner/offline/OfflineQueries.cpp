@@ -155,11 +155,16 @@ QFuture<ApiResult> OfflineQueries::upload(const QString &eventUuid) const
                     summary.insert(QStringLiteral("sent"), int(queue.size()));
                     // Answered `skipped`, or not answered at all: queued for the next upload.
                     summary.insert(QStringLiteral("stayed"), int(queue.size() - answered.size()));
-                    // Re-read by the store itself: entries queued while the request ran stay.
-                    store->rememberUploaded(eventUuid, checkedIn);
-                    // Sent whatever the queue's rewrite says: entries that stay are sent again
-                    // next time, and the service knows them by their nonce.
-                    return store->removePendingByNonces(eventUuid, answered)
+                    // Only what is remembered as checked in may leave the queue: a ticket in
+                    // neither would be admitted again offline. Entries that stay are sent
+                    // again next time, and the service knows them by their nonce. The removal
+                    // re-reads the queue, so entries queued while the request ran stay.
+                    return store->rememberUploaded(eventUuid, checkedIn)
+                        .then([store, eventUuid, answered](bool remembered) {
+                            return store->removePendingByNonces(eventUuid,
+                                                                remembered ? answered : QStringList());
+                        })
+                        .unwrap()
                         .then([summary](const std::optional<QJsonArray> &) {
                             return ApiResult::success(summary);
                         });
