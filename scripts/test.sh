@@ -10,6 +10,8 @@ trap stop_session EXIT
 ensure_keyring_session "$(mktemp -d /tmp/tivora-keyring.XXXXXX)"
 export TIVORA_REQUIRE_KEYRING=1
 export QT_QPA_PLATFORM=offscreen
+# A zone with daylight saving, so "the machine's zone" and UTC differ; tests about one zone set their own.
+export TZ=Europe/Belgrade
 
 cd "$BUILD_DIR"
 ctest --output-on-failure --parallel "$(nproc)"

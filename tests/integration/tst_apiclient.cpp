@@ -4,6 +4,7 @@
 #include "query/MutationObserver.h"
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
+#include "session/AuthStore.h"
 #include "storage/CredentialBackend.h"
 #include "storage/KeyValueStore.h"
 #include "storage/Mmkv.h"
@@ -359,21 +360,24 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
         const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
         QString token;
+        QStringList secrets{password};
         {
             KeyValueStore store(KeyValueStore::defaultFilePath(dataDir.path()));
             Mmkv mmkv(&store);
-            // What a sign-in does: the token to the credential store, the profile to the store.
+            // A sign-in as the client makes it, through the session's own store.
+            AuthStore auth(tokens, &mmkv);
             const ApiResult session = await(client->post(
                 "/auth/login", QJsonObject{{"email", "demo@tivora.app"}, {"password", password}}));
             QVERIFY(session.ok());
             const QJsonObject record = session.value.toObject();
-            await(tokens->setAccessToken(record.value("access_token").toString(), 0));
-            await(mmkv.setJSON("tivora.auth.user", record.value("user")));
-            await(mmkv.setJSON("tivora.auth.organizer", record.value("organizer")));
+            secrets << record.value("access_token").toString();
+            QVERIFY(await(auth.setSession(record)));
+            QVERIFY(await(mmkv.getString(AuthStore::userKey())).has_value());
             // A refresh and a failing call, both with tokens in their headers.
             sandbox.expireTokens();
             QVERIFY(await(client->get("/auth/me")).ok());
             token = *await(tokens->getAccessToken());
+            secrets << token;
             sandbox.addFault({{"path", "/auth/me"}, {"kind", "status"}, {"status", 500}});
             QVERIFY(!await(client->get("/auth/me")).ok());
             await(client->post("/auth/login",
@@ -383,16 +387,18 @@ private slots:
         QLoggingCategory::setFilterRules(QString());
 
         QVERIFY(!token.isEmpty());
-        for (const QString &line : std::as_const(capturedLog)) {
-            QVERIFY2(!line.contains(token) && !line.contains(password), qPrintable(line));
-        }
-        const QStringList files = QDir(dataDir.path()).entryList(QDir::Files);
-        QVERIFY(!files.isEmpty());
-        for (const QString &name : files) {
-            QFile file(dataDir.filePath(name));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray bytes = file.readAll();
-            QVERIFY2(!bytes.contains(token.toUtf8()) && !bytes.contains(password.toUtf8()), qPrintable(name));
+        for (const QString &secret : std::as_const(secrets)) {
+            QVERIFY(!secret.isEmpty());
+            for (const QString &line : std::as_const(capturedLog))
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+            // Every file of the store, its journal included.
+            const QStringList files = QDir(dataDir.path()).entryList(QDir::Files);
+            QVERIFY(!files.isEmpty());
+            for (const QString &name : files) {
+                QFile file(dataDir.filePath(name));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QVERIFY2(!file.readAll().contains(secret.toUtf8()), qPrintable(name));
+            }
         }
     }
 

@@ -1,5 +1,7 @@
 #include "AppContext.h"
 #include "OAuthSignIn.h"
+#include "api/ApiClient.h"
+#include "app/CoreServices.h"
 #include "host/HostBridge.h"
 #include "instance/SingleInstance.h"
 #include "session/AuthStore.h"
@@ -81,7 +83,7 @@ private slots:
         QTRY_VERIFY(!google.pending());
         QCOMPARE(toastTitles(), QStringList{"Google sign-in is not available right now"});
         QVERIFY(opened.isEmpty());
-        QTest::qWait(100);
+        QTRY_COMPARE(context->core()->api()->transport()->inFlight(), 0);
         QCOMPARE(exchanges("google").size(), 0);
     }
 

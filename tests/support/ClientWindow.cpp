@@ -1,5 +1,7 @@
 #include "ClientWindow.h"
 
+#include "api/ApiClient.h"
+#include "app/CoreServices.h"
 #include "i18n/LocaleService.h"
 #include "session/AuthStore.h"
 #include "shell/Toasts.h"
@@ -23,6 +25,25 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// The item that takes the keys of a named input: the field itself or the text editor inside it.
+QQuickItem *textEditorIn(QQuickItem *item)
+{
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *editor = textEditorIn(child))
+            return editor;
+    }
+    return nullptr;
+}
+
+// A key that means nothing to shortcuts, so only the text reaches the editor; line breaks
+// are Return, as typed.
+Qt::Key keyFor(QChar character)
+{
+    return character == u'\n' ? Qt::Key_Return : Qt::Key_unknown;
 }
 
 } // namespace
@@ -73,14 +94,33 @@ void ClientWindowTest::type(const QString &input, const QString &text)
 {
     QQuickItem *field = find(input);
     QVERIFY2(field, qPrintable(input));
-    field->setProperty("text", text);
+    QQuickItem *editor = textEditorIn(field);
+    QVERIFY2(editor, qPrintable(input + " has no text editor"));
+    QVERIFY2(editor->isEnabled() && !editor->property("readOnly").toBool(),
+             qPrintable(input + " does not take typing"));
+    // As a person does: focus the field, select what is there and type over it, so the
+    // field's validator and length limit see every key.
+    editor->forceActiveFocus(Qt::MouseFocusReason);
+    QVERIFY2(editor->hasActiveFocus(), qPrintable(input + " did not take the focus"));
+    QMetaObject::invokeMethod(editor, "selectAll");
+    if (text.isEmpty())
+        QTest::keyClick(window, Qt::Key_Backspace);
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, window, keyFor(character), QString(character), Qt::NoModifier);
 }
 
 void ClientWindowTest::press(const QString &name)
 {
     QQuickItem *item = find(name);
     QVERIFY2(item, qPrintable(name));
-    QMetaObject::invokeMethod(item, "clicked");
+    // A disabled control does nothing when pressed.
+    if (item->isEnabled())
+        QMetaObject::invokeMethod(item, "clicked");
+}
+
+void ClientWindowTest::waitForRequestsToLand()
+{
+    QTRY_COMPARE(context->core()->api()->transport()->inFlight(), 0);
 }
 
 QString ClientWindowTest::errorOf(const QString &input) const

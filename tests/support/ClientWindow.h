@@ -43,8 +43,12 @@ protected:
     // A visible item of the window by its object name (the visual tree: screens made by
     // the stack's Repeater have no QObject parent there).
     QQuickItem *find(const QString &name) const;
+    // Typed key by key into the focused field, over what it held.
     void type(const QString &input, const QString &text);
+    // Pressing a disabled control does nothing.
     void press(const QString &name);
+    // Everything the client sent has been answered, so the sandbox's log holds it.
+    void waitForRequestsToLand();
     QString errorOf(const QString &input) const;
     QStringList toastTitles() const;
     void signInAs(const QString &email);

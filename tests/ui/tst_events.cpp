@@ -155,6 +155,7 @@ private slots:
         QTRY_COMPARE(rows(), all);
         const int pages = (all + 19) / 20;
         QTest::qWait(300);
+        waitForRequestsToLand();
         QCOMPARE(countRequestsWith("per_page", "20"), pages);
     }
 
@@ -166,6 +167,7 @@ private slots:
         QTest::qWait(200);
         search("abc");
         QTest::qWait(600);
+        waitForRequestsToLand();
         QList<QString> searched;
         for (const QUrlQuery &query : listRequests())
             if (query.hasQueryItem("search"))
@@ -178,6 +180,7 @@ private slots:
         sandbox.clearRequests();
         search("  ");
         QTest::qWait(600);
+        waitForRequestsToLand();
         QCOMPARE(listRequests().size(), 0);
     }
 
@@ -367,6 +370,7 @@ private slots:
             QCOMPARE(context->router()->depth(), depth);
             QVERIFY(find("eventCreatedScreen"));
         }
+        waitForRequestsToLand();
         for (const QJsonValue &entry : sandbox.requests())
             QVERIFY2(!entry["path"].toString().endsWith("/schedule"), qPrintable(entry["path"].toString()));
 

@@ -64,7 +64,7 @@ private slots:
         type("emailInput", "demo@");
         press("submitButton");
         QCOMPARE(errorOf("emailInput"), QStringLiteral("Invalid email"));
-        QTest::qWait(200);
+        waitForRequestsToLand();
         QCOMPARE(sandbox.requests("/auth/login").size(), 0);
     }
 
@@ -156,6 +156,7 @@ private slots:
         type("passwordInput", "1234567");
         press("submitButton");
         QCOMPARE(errorOf("passwordInput"), QStringLiteral("Minimum 8 characters"));
+        waitForRequestsToLand();
         QCOMPARE(sandbox.requests("/auth/register").size(), 0);
     }
 
@@ -246,6 +247,7 @@ private slots:
             context->session()->clear(); // what the client does when the service ends the session
         QTRY_VERIFY(find("loginScreen"));
         QTest::qWait(500); // anything the old screens would still ask for
+        waitForRequestsToLand();
         for (const QJsonValue &request : sandbox.requests()) {
             const QString authorization = request["headers"]["authorization"].toString();
             QVERIFY2(authorization.isEmpty(),

@@ -48,6 +48,7 @@ public:
     QFuture<HttpResponse> send(const HttpExchange &exchange);
     void abortAll();
     QNetworkAccessManager *network() const { return m_network; }
+    int inFlight() const { return int(m_inFlight.size()); }
 
 private:
     QNetworkAccessManager *m_network;
