@@ -262,6 +262,54 @@ private slots:
         QTRY_COMPARE(rows(), 1);
     }
 
+    void theFirstDateIsSentOnlyWhenChosen_data()
+    {
+        QTest::addColumn<bool>("chooseStart");
+        QTest::addColumn<bool>("publish");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("nothing chosen, published") << false << true << "Event published.";
+        QTest::newRow("a start chosen, a draft") << true << false << "Draft saved.";
+    }
+
+    void theFirstDateIsSentOnlyWhenChosen()
+    {
+        QFETCH(bool, chooseStart);
+        QFETCH(bool, publish);
+        QFETCH(QString, title);
+        openEventsTab();
+        press("createButton");
+        QTRY_VERIFY(find("createForm"));
+        type("nameInput", "First date");
+        if (chooseStart) {
+            // Picked as a person does: the wheels, then Enter.
+            press("timeStartField");
+            QTRY_VERIFY(find("hoursWheel"));
+            QTRY_VERIFY(find("hoursWheel")->hasActiveFocus());
+            find("hoursWheel")->setProperty("currentIndex", 19);
+            find("minutesWheel")->setProperty("currentIndex", 30);
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE(find("timeStartField")->property("value").toString(), QStringLiteral("7:30 PM"));
+        }
+        if (!publish)
+            press("publishToggle");
+        press("submitButton");
+        QTRY_VERIFY(find("eventCreatedScreen"));
+        QCOMPARE(find("resultTitle")->property("text").toString(), title);
+
+        waitForRequestsToLand();
+        QJsonArray slotBodies;
+        for (const QJsonValue &entry : sandbox.requests())
+            if (entry["path"].toString().endsWith("/schedule") && entry["method"].toString() == "POST")
+                slotBodies.append(entry["body"]);
+        QCOMPARE(slotBodies.size(), chooseStart ? 1 : 0);
+        if (chooseStart) {
+            // Today at 19:30 on this machine's clock, sent in UTC.
+            const QDateTime start(QDate::currentDate(), QTime(19, 30));
+            QCOMPARE(slotBodies[0].toObject().value("date_start").toString(),
+                     start.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")));
+        }
+    }
+
     void refreshKeysReloadWhatIsShown_data()
     {
         QTest::addColumn<int>("key");

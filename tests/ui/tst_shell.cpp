@@ -13,6 +13,7 @@
 #include "support/Await.h"
 #include "support/ClientWindow.h"
 
+#include <memory>
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QTest>
@@ -265,6 +266,26 @@ private slots:
                  std::optional<QString>());
     }
 
+    void aFailedTokenRefreshReturnsToSignInWithTheCacheEmptied()
+    {
+        signInAs("demo@tivora.app");
+        QueryClient *cache = context->core()->queries();
+        context->router()->push("/more");
+        QTRY_VERIFY(find("moreScreen"));
+        QTRY_VERIFY(cache->queryData({"auth", "me"}).has_value());
+        QTRY_VERIFY(cache->queryData(CabinetPreferencesApi::prefsKey()).has_value());
+
+        sandbox.expireTokens();
+        sandbox.addFault({{"path", "/auth/refresh"}, {"kind", "status"}, {"status", 401}});
+        cache->invalidate({"auth", "me"});
+        QTRY_VERIFY(find("loginScreen"));
+        QCOMPARE(sandbox.requests("/auth/refresh").size(), 1);
+        QVERIFY(!cache->queryData({"auth", "me"}).has_value());
+        QVERIFY(!cache->queryData(CabinetPreferencesApi::prefsKey()).has_value());
+        QCOMPARE(test::await(context->core()->secureStorage()->getAccessToken()), std::optional<QString>());
+        QCOMPARE(context->session()->statusName(), QStringLiteral("guest"));
+    }
+
     void aSessionTheCredentialStoreRefusesLastsUntilClosing()
     {
         credentials.setMode(MemoryCredentialBackend::Mode::Refuse);
@@ -281,17 +302,19 @@ private slots:
         signInAs("demo@tivora.app");
         quit();
         sandbox.clearRequests();
-        int requestsWhenKnown = -1;
+        // Shared, not a reference to this frame: the connection lives on with the client,
+        // and the sign-out in cleanup() emits the signal again.
+        const auto requestsWhenKnown = std::make_shared<int>(-1);
         // The restored profile arrives just before the status, so nothing the status starts
         // (the language sync's read) can be on the wire yet when the log is read.
-        launch(std::nullopt, [&](AppContext *restarted) {
-            connect(restarted->session(), &AuthStore::profileChanged, this, [&] {
-                if (requestsWhenKnown < 0)
-                    requestsWhenKnown = static_cast<int>(sandbox.requests().size());
+        launch(std::nullopt, [this, requestsWhenKnown](AppContext *restarted) {
+            connect(restarted->session(), &AuthStore::profileChanged, this, [this, requestsWhenKnown] {
+                if (*requestsWhenKnown < 0)
+                    *requestsWhenKnown = static_cast<int>(sandbox.requests().size());
             });
         });
         QTRY_VERIFY(find("tabsScreen"));
-        QCOMPARE(requestsWhenKnown, 0);
+        QCOMPARE(*requestsWhenKnown, 0);
         QCOMPARE(context->session()->user().value("email").toString(), QStringLiteral("demo@tivora.app"));
     }
 
