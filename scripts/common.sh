@@ -4,8 +4,11 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TIVORA_BUILD_DIR:-$ROOT/build}"
 
+# Configures (RelWithDebInfo unless CONFIGURE_ARGS says otherwise) and builds; arguments go
+# to the build, e.g. --target.
+CONFIGURE_ARGS=()
 build_all() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIGURE_ARGS[@]}" >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" "$@"
 }
 
