@@ -235,6 +235,15 @@ class TestScanner : public test::ClientWindowTest {
 
     int syncRequests() { return int(sandbox.requests("/events/" + jazz + "/checkin/sync").size()); }
 
+    // `code` checked in from the stored tickets, the only check-in waiting for upload.
+    void queueOne(const QString &code)
+    {
+        typeCode(code);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        closeSheet();
+        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+    }
+
     // Jazz Night chosen online, once what earlier tests left queued has gone up by itself.
     void openJazzWithNothingQueued()
     {
@@ -818,10 +827,7 @@ private slots:
     {
         readyAtTheDoor();
         const QString code = freshCode();
-        typeCode(code);
-        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
-        closeSheet();
-        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+        queueOne(code);
         quit();
 
         credentials.setMode(MemoryCredentialBackend::Mode::Refuse);
@@ -836,6 +842,13 @@ private slots:
         QCOMPARE(offlineStatus()->pendingCount(), 0);
         QVERIFY(!offlineStatus()->working());
         QCOMPARE(syncRequests(), syncs);
+        // Meanwhile the service checks tickets, and nothing is queued.
+        const int scans = scanRequests();
+        const QString meanwhile = freshCode();
+        typeCode(meanwhile);
+        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
+        closeSheet();
+        QCOMPARE(scanRequests(), scans + 1);
 
         // The store answers again, and "Retry" reads the key.
         credentials.setMode(MemoryCredentialBackend::Mode::Answer);
@@ -845,6 +858,7 @@ private slots:
         QTRY_VERIFY(toasts.shown.contains("success: Sync complete · Uploaded 1 check-in"));
         QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
         QVERIFY(storedQueue().isEmpty());
+        QCOMPARE(uploads(meanwhile), 0);
         // A status flicker now finds nothing to send.
         services()->network()->force(true);
         QTRY_VERIFY(!offlineStatus()->working());
@@ -862,10 +876,7 @@ private slots:
         QVERIFY(status);
         const int syncs = syncRequests();
         const QString first = freshCode();
-        typeCode(first);
-        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
-        closeSheet();
-        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+        queueOne(first);
         services()->network()->force(false);
         QVERIFY(!status->working());
 
@@ -879,25 +890,32 @@ private slots:
         QTRY_VERIFY(find("offlineAction")->isEnabled());
         QCOMPARE(uploads(first), 1);
 
-        // Queued after that upload: it waits, also when the status says "online" again.
+        // Queued after that upload, a check-in waits, also when the status says "online"
+        // again; the next return online sends it.
         const QString second = freshCode();
-        typeCode(second);
-        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
-        closeSheet();
-        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+        queueOne(second);
         services()->network()->force(true);
         QVERIFY(!status->working());
         QCOMPARE(syncRequests(), syncs + 1);
+        services()->network()->force(false);
+        QVERIFY(!status->working());
+        services()->network()->force(true);
+        QVERIFY(status->working());
+        QTRY_COMPARE(uploads(second), 1);
+        QTRY_VERIFY(!status->working() && textOf("offlineTitle").startsWith("Offline ready"));
 
-        // Choosing the event again sends it.
+        // So does choosing the event again.
+        const QString third = freshCode();
+        queueOne(third);
+        QVERIFY(!status->working());
+        QCOMPARE(syncRequests(), syncs + 2);
         press("clearEventButton");
         QTRY_COMPARE(textOf("selectedEventName"), QStringLiteral("Pick an event"));
         chooseJazz();
-        QTRY_COMPARE(uploads(second), 1);
-        QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
-        QTRY_VERIFY(!offlineStatus()->working());
-        QCOMPARE(syncRequests(), syncs + 2);
-        QCOMPARE(toasts.shown, QStringList(2, "success: Sync complete · Uploaded 1 check-in"));
+        QTRY_COMPARE(uploads(third), 1);
+        QTRY_VERIFY(!status->working() && textOf("offlineTitle").startsWith("Offline ready"));
+        QCOMPARE(syncRequests(), syncs + 3);
+        QCOMPARE(toasts.shown, QStringList(3, "success: Sync complete · Uploaded 1 check-in"));
     }
 
     // The upload action: what it says each way it can end, and when it can be pressed.
@@ -911,10 +929,7 @@ private slots:
         QVERIFY(!action->isEnabled());
 
         const QString code = freshCode();
-        typeCode(code);
-        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
-        closeSheet();
-        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+        queueOne(code);
         QCOMPARE(offlineStatus()->actionLabel(), QStringLiteral("Sync"));
         QVERIFY(action->isEnabled());
         press("offlineAction");
@@ -947,10 +962,7 @@ private slots:
         // The screen still counts a check-in that is no longer stored (gone while it looked
         // away): the upload sends nothing and says so.
         const QString next = freshCode();
-        typeCode(next);
-        QTRY_COMPARE(resultTitle(), QStringLiteral("Ticket valid"));
-        closeSheet();
-        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("1 scan pending"));
+        queueOne(next);
         QVERIFY(test::await(services()->offline()->savePending(jazz, {})));
         QTRY_VERIFY(action->isEnabled());
         press("offlineAction");
