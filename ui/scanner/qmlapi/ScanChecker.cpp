@@ -12,8 +12,8 @@
 #include "shell/Toasts.h"
 #include "util/Futures.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
+#include <chrono>
 
 namespace tivora {
 
@@ -24,12 +24,8 @@ ScanChecker::ScanChecker(QObject *parent)
     , m_context(AppContext::instance())
     , m_services(ScannerServices::of(m_context))
     , m_clock([] {
-        static const QElapsedTimer since = [] {
-            QElapsedTimer timer;
-            timer.start();
-            return timer;
-        }();
-        return since.elapsed();
+        using namespace std::chrono;
+        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     })
 {
     if (m_context)
