@@ -621,7 +621,9 @@ private slots:
         QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
-    // Not a check: a picture of every element for people to look at.
+    // Only makes a picture (screens/components.png) of every element for people to look at,
+    // in English: it checks nothing of what the elements show and fails only when one cannot
+    // be made. The tests above check the elements.
     void gallery()
     {
         Scene main(*m_engine, R"(

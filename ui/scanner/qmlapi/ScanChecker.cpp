@@ -13,6 +13,7 @@
 #include "util/Futures.h"
 
 #include <QJsonArray>
+#include <chrono>
 
 namespace tivora {
 
@@ -22,6 +23,10 @@ ScanChecker::ScanChecker(QObject *parent)
     : QObject(parent)
     , m_context(AppContext::instance())
     , m_services(ScannerServices::of(m_context))
+    , m_clock([] {
+        using namespace std::chrono;
+        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    })
 {
     if (m_context)
         connect(m_context, &AppContext::languageChanged, this, &ScanChecker::changed);
@@ -73,7 +78,7 @@ QString ScanChecker::manualError(const QString &code) const
 
 bool ScanChecker::repeatsLastCode(const QString &code) const
 {
-    return code == m_lastCode && m_lastCodeTime.isValid() && m_lastCodeTime.elapsed() < SameCodeWindowMs;
+    return code == m_lastCode && m_lastCodeAt && m_clock() - *m_lastCodeAt < SameCodeWindowMs;
 }
 
 bool ScanChecker::decoded(const QString &code)
@@ -81,7 +86,7 @@ bool ScanChecker::decoded(const QString &code)
     if (busy() || code.isEmpty() || repeatsLastCode(code))
         return false;
     m_lastCode = code;
-    m_lastCodeTime.start();
+    m_lastCodeAt = m_clock();
     check(code);
     return true;
 }
@@ -176,7 +181,7 @@ void ScanChecker::finish()
 void ScanChecker::closeResult()
 {
     m_lastCode.clear();
-    m_lastCodeTime.invalidate();
+    m_lastCodeAt.reset();
     clearResult();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
+#include <functional>
+#include <optional>
 
 namespace tivora {
 
@@ -54,6 +55,9 @@ public:
     // The manual form's message for a code, or "" when it may be checked.
     Q_INVOKABLE QString manualError(const QString &code) const;
 
+    // Tests: a monotonic clock in milliseconds that the same-code window measures with.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
 signals:
     void eventUuidChanged();
     void changed();
@@ -81,8 +85,9 @@ private:
     QString m_queuedNonce;   // the pending entry made for the result, if any
     bool m_notSaved = false; // accepted offline, but its check-in could not be stored
     quint64 m_shown = 0;     // numbers the results shown, so an undo's end knows its own
+    std::function<qint64()> m_clock;
     QString m_lastCode;
-    QElapsedTimer m_lastCodeTime;
+    std::optional<qint64> m_lastCodeAt; // when m_lastCode was taken, by m_clock
 };
 
 } // namespace tivora
