@@ -34,7 +34,8 @@ int handOver(int argc, char *argv[], SingleInstance &instance)
     QCoreApplication app(argc, argv);
     if (instance.handOver(QCoreApplication::arguments().mid(1), QDir::currentPath()))
         return 0;
-    std::fprintf(stderr, "tivora: Tivora is already running but does not answer.\n");
+    std::fprintf(stderr, "tivora: Tivora is already running but does not answer (%s).\n",
+                 qPrintable(instance.errorString()));
     return 1;
 }
 
@@ -54,8 +55,14 @@ int runApplication(int argc, char *argv[])
     }
 
     SingleInstance instance(env->dataDir);
-    if (!instance.claim())
+    if (!instance.claim()) {
+        // Without a folder of our own neither claiming nor handing over is safe.
+        if (!instance.errorString().isEmpty()) {
+            std::fprintf(stderr, "tivora: cannot start: %s.\n", qPrintable(instance.errorString()));
+            return 1;
+        }
         return handOver(argc, argv, instance);
+    }
 
     QGuiApplication app(argc, argv);
     // Without it later starts, and the sign-in links they carry, would wait for us in vain.

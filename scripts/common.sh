@@ -24,16 +24,29 @@ ensure_keyring_session() {
   eval "$(dbus-launch --sh-syntax)"
   SESSION_PIDS+=("$DBUS_SESSION_BUS_PID")
   mkdir -p "$keyring_home"
-  # This keyring only ever holds test and demo sessions; its password is a setting.
+  # Kept in the foreground of a background job, so $! is this keyring and no other of the
+  # same user. This keyring only ever holds test and demo sessions; its password is a setting.
   printf '%s' "${TIVORA_KEYRING_PASSWORD:-tivora-demo}" |
-    XDG_DATA_HOME="$keyring_home" gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null
-  local keyring_pid=""
-  for _ in $(seq 1 50); do
-    keyring_pid="$(pgrep -n -u "$(id -u)" -f 'gnome-keyring-daemon' || true)"
-    [ -n "$keyring_pid" ] && break
+    XDG_DATA_HOME="$keyring_home" gnome-keyring-daemon --foreground --unlock --components=secrets \
+      >/dev/null 2>&1 &
+  KEYRING_PID=$!
+  SESSION_PIDS+=("$KEYRING_PID")
+  # Ready once it answers for the secrets service on this session's bus.
+  local reply=""
+  for _ in $(seq 1 100); do
+    reply="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null || true)"
+    if [[ "$reply" == *"boolean true"* ]]; then
+      return 0
+    fi
+    if ! kill -0 "$KEYRING_PID" 2>/dev/null; then
+      echo "the keyring did not start" >&2
+      return 1
+    fi
     sleep 0.1
   done
-  [ -n "$keyring_pid" ] && SESSION_PIDS+=("$keyring_pid")
+  echo "the keyring did not answer on the session bus" >&2
+  return 1
 }
 
 # Starts the sandbox in the background; sets SANDBOX_URL (the API base) and SANDBOX_PID.
@@ -56,9 +69,12 @@ start_sandbox() {
   SANDBOX_URL="$line/api/organizer/v1"
 }
 
+# Only what this script started, by the ids it recorded, newest first (the keyring before
+# the bus it sits on).
 SESSION_PIDS=()
 stop_session() {
-  for pid in "${SESSION_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
+  local i
+  for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${SESSION_PIDS[i]}" 2>/dev/null || true
   done
 }

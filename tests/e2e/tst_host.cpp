@@ -154,6 +154,35 @@ private slots:
         QVERIFY(probe.claim());
     }
 
+    // Without a runtime folder the claim is made in a closed folder of our own; one that
+    // others can enter ends the start with the reason, before any window or hand-over.
+    void startWithoutRuntimeFolder()
+    {
+        QTemporaryDir cache;
+        QTemporaryDir otherProfile;
+        QProcessEnvironment environment = clientEnvironment(otherProfile.path());
+        environment.remove("XDG_RUNTIME_DIR");
+        environment.insert("XDG_CACHE_HOME", cache.path());
+        const QString folder = cache.filePath("tivora-runtime");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+        const int windowsBefore = windowCount();
+
+        QProcess refused;
+        refused.setProcessEnvironment(environment);
+        refused.start(TIVORA_CLIENT_PATH, {"tivora://auth/apple?state=x"});
+        QVERIFY2(refused.waitForFinished(20000), "the client started in a folder others can enter");
+        QCOMPARE(refused.exitStatus(), QProcess::NormalExit);
+        QVERIFY(refused.exitCode() != 0);
+        const QByteArray why = refused.readAllStandardError();
+        QVERIFY2(why.contains("cannot start") && why.contains("open to other users"), why.constData());
+        QCOMPARE(windowCount(), windowsBefore);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
+    }
+
     void secondStartHandsOver_data()
     {
         QTest::addColumn<QStringList>("arguments");

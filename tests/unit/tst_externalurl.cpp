@@ -57,9 +57,75 @@ private slots:
         QTest::newRow("percent") << "mailto"
                                  << "a%40b.c"
                                  << "";
-        QTest::newRow("space inside") << "tel"
+        QTest::newRow("spaces between digits") << "tel"
+                                               << "+381 60 123"
+                                               << "tel:+38160123";
+        QTest::newRow("comma adds a recipient") << "mailto"
+                                                << "a@x.org,b@evil.org"
+                                                << "";
+        QTest::newRow("semicolon adds a recipient") << "mailto"
+                                                    << "a@x.org;b@evil.org"
+                                                    << "";
+        QTest::newRow("angle brackets") << "mailto"
+                                        << "<a@x.org>"
+                                        << "";
+        QTest::newRow("two @") << "mailto"
+                               << "a@b@x.org"
+                               << "";
+        QTest::newRow("no @") << "mailto"
+                              << "ana.example.org"
+                              << "";
+        QTest::newRow("nothing before @") << "mailto"
+                                          << "@x.org"
+                                          << "";
+        QTest::newRow("nothing after @") << "mailto"
+                                         << "ana@"
+                                         << "";
+        QTest::newRow("no-break space in a mail address") << "mailto" << QString("a\u00a0b@x.org") << "";
+        QTest::newRow("header after a space") << "mailto"
+                                              << "a@x.org cc:b@evil.org"
+                                              << "";
+        QTest::newRow("scheme in capitals") << "MAILTO"
+                                            << "a@x.org,b@evil.org"
+                                            << "";
+        QTest::newRow("phone written out") << "tel"
+                                           << "+1 (555) 123-45.67"
+                                           << "tel:+1(555)123-45.67";
+        QTest::newRow("several spaces") << "tel"
+                                        << "060  123"
+                                        << "tel:060123";
+        QTest::newRow("text message") << "sms"
                                       << "+381 60 123"
-                                      << "";
+                                      << "sms:+38160123";
+        QTest::newRow("text message with a body") << "sms"
+                                                  << "+38160123?body=x"
+                                                  << "";
+        QTest::newRow("plus inside") << "tel"
+                                     << "381+60"
+                                     << "";
+        QTest::newRow("space after plus") << "tel"
+                                          << "+ 381"
+                                          << "";
+        QTest::newRow("letters") << "tel"
+                                 << "+381 CALL"
+                                 << "";
+        QTest::newRow("comma in a phone") << "tel"
+                                          << "+381,60"
+                                          << "";
+        QTest::newRow("phone extension parameter") << "tel"
+                                                   << "+381;ext=1"
+                                                   << "";
+        QTest::newRow("star and hash") << "tel"
+                                       << "*123#"
+                                       << "";
+        QTest::newRow("tab between digits") << "tel" << QString("381\t60") << "";
+        QTest::newRow("digits of another script") << "tel" << QString("\u0663\u0668\u0661") << "";
+        QTest::newRow("punctuation only") << "tel"
+                                          << "()-."
+                                          << "";
+        QTest::newRow("mail address as a phone") << "sms"
+                                                 << "a@x.org"
+                                                 << "";
         QTest::newRow("control character") << "mailto" << QString("a@b.c\nBcc: x") << "";
         QTest::newRow("empty") << "tel"
                                << ""

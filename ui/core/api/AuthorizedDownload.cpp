@@ -1,6 +1,7 @@
 #include "AuthorizedDownload.h"
 
 #include "ApiClient.h"
+#include "RemoteAddress.h"
 #include "storage/SecureStorage.h"
 #include "util/Futures.h"
 
@@ -13,6 +14,16 @@
 
 namespace tivora {
 
+namespace {
+
+bool saveWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
 QString downloadFileName(const QString &hint, const QString &extension, const QString &fallback)
 {
     static const QRegularExpression disallowed(QStringLiteral("[^A-Za-z0-9а-яА-ЯёЁ_-]+"));
@@ -23,11 +34,12 @@ QString downloadFileName(const QString &hint, const QString &extension, const QS
     // Separators alone ("!?", "_-_") name nothing.
     if (!base.contains(letterOrDigit))
         base = fallback;
-    QString ext = extension;
+    // The extension ends the path: nothing in it may name a folder or another file.
+    static const QRegularExpression plainExtension(QStringLiteral("^[a-z0-9]{1,10}$"));
+    QString ext = extension.toLower();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
-    ext = ext.toLower();
-    if (ext.isEmpty())
+    if (!plainExtension.match(ext).hasMatch())
         ext = QStringLiteral("bin");
     return base + QLatin1Char('.') + ext;
 }
@@ -42,6 +54,18 @@ QString uniqueFilePath(const QString &folder, const QString &fileName)
     for (int n = 1; QFileInfo::exists(candidate); ++n)
         candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
     return candidate;
+}
+
+std::optional<QString> downloadTargetPath(const QString &folder, const QString &fileName)
+{
+    const QString home = QFileInfo(folder).canonicalFilePath();
+    if (home.isEmpty() || fileName.isEmpty() || fileName == QLatin1String(".") ||
+        fileName == QLatin1String(".."))
+        return std::nullopt;
+    const QString target = uniqueFilePath(folder, fileName);
+    if (QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() != home)
+        return std::nullopt;
+    return target;
 }
 
 AuthorizedDownload::AuthorizedDownload(ApiClient *client, QObject *parent)
@@ -74,8 +98,14 @@ QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString
                        base.chop(1);
                    const QString separator =
                        path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+                   const QUrl address = QUrl::fromEncoded((base + separator + path).toUtf8());
+                   // The token never travels in the clear or to a local file.
+                   if (!isLoadableRemoteUrl(address)) {
+                       return QtFuture::makeReadyFuture(
+                           DownloadResult{{}, ApiError::local(QStringLiteral("Download address refused"))});
+                   }
                    HttpExchange exchange;
-                   exchange.request = QNetworkRequest(QUrl::fromEncoded((base + separator + path).toUtf8()));
+                   exchange.request = QNetworkRequest(address);
                    exchange.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
                    // A large file may take long; give up only when the bytes stop coming.
                    exchange.idleTimeoutMs = ApiClientConfig::DefaultTimeoutMs;
@@ -88,15 +118,15 @@ QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString
                                    {}, ApiError::local(QStringLiteral("Download failed (%1)").arg(r.status))};
                            const QString folder = targetFolder();
                            QDir().mkpath(folder);
-                           const QString target = uniqueFilePath(folder, fileName);
-                           QSaveFile file(target);
-                           if (!file.open(QIODevice::WriteOnly) || file.write(r.body) != r.body.size() ||
-                               !file.commit()) {
-                               return DownloadResult{{},
-                                                     ApiError::local(QStringLiteral("Could not save %1")
-                                                                         .arg(QFileInfo(target).fileName()))};
+                           const std::optional<QString> target = downloadTargetPath(folder, fileName);
+                           if (!target || !saveWhole(*target, r.body)) {
+                               return DownloadResult{
+                                   {},
+                                   ApiError::local(
+                                       QStringLiteral("Could not save %1")
+                                           .arg(QFileInfo(target.value_or(fileName)).fileName()))};
                            }
-                           return DownloadResult{target, std::nullopt};
+                           return DownloadResult{*target, std::nullopt};
                        });
                })
         .unwrap();

@@ -13,12 +13,17 @@ class ApiClient;
 
 // The file name for a download: the hint reduced to Latin and Cyrillic letters, digits,
 // "_" and "-" (other runs become one "_"), at most 60 characters, `fallback` when no letter
-// or digit is left; then "." and the extension (lower case, no leading dot, "bin" when empty).
+// or digit is left; then "." and the extension: lower case, no leading dot, 1 to 10 Latin
+// letters and digits, "bin" when empty or anything else.
 QString downloadFileName(const QString &hint, const QString &extension,
                          const QString &fallback = QStringLiteral("export"));
 
 // The first free name for `fileName` in `folder`: "a.csv", "a (1).csv", "a (2).csv"...
 QString uniqueFilePath(const QString &folder, const QString &fileName);
+
+// Where a download named `fileName` is saved: the first free name in `folder`, or nothing
+// when that path would not sit directly in `folder` (compared as canonical paths).
+std::optional<QString> downloadTargetPath(const QString &folder, const QString &fileName);
 
 struct DownloadResult {
     QString savedPath;
@@ -27,7 +32,8 @@ struct DownloadResult {
 };
 
 // Downloads a file of the organizer API with the session's token and saves it into the
-// user's downloads folder; reports the saved path.
+// user's downloads folder; reports the saved path. The token goes only to an address that
+// may be loaded (https, or http to this machine).
 class AuthorizedDownload : public QObject {
     Q_OBJECT
 public:

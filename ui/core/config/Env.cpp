@@ -1,8 +1,8 @@
 #include "Env.h"
 
 #include "EnvBuild.h"
+#include "api/RemoteAddress.h"
 
-#include <QHostAddress>
 #include <QUrl>
 
 namespace tivora {
@@ -15,14 +15,6 @@ std::optional<QString> optionalText(const char *value)
     if (text.isEmpty())
         return std::nullopt;
     return text;
-}
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ExternalUrl.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace tivora {
@@ -40,12 +41,45 @@ bool isPlainContactPart(const QString &part)
     return true;
 }
 
+bool isPlainMailAddress(const QString &address)
+{
+    if (!isPlainContactPart(address) || address.count(QLatin1Char('@')) != 1 ||
+        address.startsWith(QLatin1Char('@')) || address.endsWith(QLatin1Char('@')))
+        return false;
+    // Each of these lets one address become several, or the rest of the link a header.
+    static const QString separators = QStringLiteral(",;<>");
+    for (const QChar c : address) {
+        if (separators.contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool isPlainPhoneNumber(const QString &number)
+{
+    static const QRegularExpression phone(QStringLiteral("^\\+?[0-9().-]+( +[0-9().-]+)*$"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    return phone.match(number).hasMatch() && number.contains(digit);
+}
+
 QUrl contactUrl(const QString &scheme, const QString &part)
 {
     const QString trimmed = part.trimmed();
-    if (!isAllowedExternalScheme(scheme) || !isPlainContactPart(trimmed))
+    const QString kind = scheme.toLower();
+    if (!isAllowedExternalScheme(kind))
         return {};
-    return QUrl(scheme + QLatin1Char(':') + trimmed, QUrl::StrictMode);
+    if (kind == QLatin1String("mailto"))
+        return isPlainMailAddress(trimmed) ? QUrl(kind + QLatin1Char(':') + trimmed, QUrl::StrictMode)
+                                           : QUrl();
+    if (kind == QLatin1String("tel") || kind == QLatin1String("sms")) {
+        if (!isPlainPhoneNumber(trimmed))
+            return {};
+        // Spaces only help people read the number; the link carries none.
+        return QUrl(kind + QLatin1Char(':') + QString(trimmed).remove(QLatin1Char(' ')), QUrl::StrictMode);
+    }
+    if (!isPlainContactPart(trimmed))
+        return {};
+    return QUrl(kind + QLatin1Char(':') + trimmed, QUrl::StrictMode);
 }
 
 } // namespace tivora

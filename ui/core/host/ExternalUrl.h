@@ -18,7 +18,16 @@ std::optional<QString> externalUrlProblem(const QString &address);
 // parameters (attachments, extra recipients) to the link.
 bool isPlainContactPart(const QString &part);
 
-// "mailto:" + e-mail, "tel:" + phone and the like; an empty URL when the part is not plain.
+// One mail recipient: exactly one "@" with text on both sides, and nothing that separates
+// recipients or starts headers ("," ";" "?" "&" "%" "#" "<" ">", white space, controls).
+bool isPlainMailAddress(const QString &address);
+
+// A phone number as people write it: an optional leading "+", then digits and "()-." with
+// spaces inside; at least one digit.
+bool isPlainPhoneNumber(const QString &number);
+
+// "mailto:" + e-mail, "tel:" or "sms:" + phone (spaces dropped) and the like; an empty URL
+// when the part is not plain for its scheme.
 QUrl contactUrl(const QString &scheme, const QString &part);
 
 } // namespace tivora

@@ -65,8 +65,8 @@ QUrl contactLink(const QString &kind, const QString &value)
     const QString trimmed = value.trimmed();
     if (trimmed.isEmpty())
         return {};
-    // E-mail and phone go through contactUrl: a "?" or "&" in outside data must not add
-    // recipients, a body or attachments to the message.
+    // E-mail and phone go through contactUrl: a "," ";" "?" or "&" in outside data must not
+    // add recipients, a body or attachments to the message.
     if (kind == QLatin1String("email"))
         return openable(contactUrl(QStringLiteral("mailto"), trimmed));
     if (kind == QLatin1String("phone"))

@@ -4,6 +4,7 @@
 #include "PublicLinkActions.h"
 #include "api/EventQueries.h"
 #include "data/EventContacts.h"
+#include "data/EventCover.h"
 #include "data/EventDescription.h"
 #include "data/EventLink.h"
 #include "data/EventStatus.h"
@@ -141,14 +142,7 @@ QString EventDetailModel::colorText() const
 
 QString EventDetailModel::heroImage() const
 {
-    if (!m_event)
-        return {};
-    for (const CardMediaItem &item : m_event->card_videos) {
-        if (item.url && !item.url->isEmpty() && item.mime_type &&
-            item.mime_type->startsWith(QLatin1String("image/")))
-            return *item.url;
-    }
-    return {};
+    return m_event ? coverImageUrl(m_event->card_videos) : QString();
 }
 
 QString EventDetailModel::statusTone() const
