@@ -162,7 +162,7 @@ void offlineChecks(int tickets, int pending)
     // A new start, and the event chosen: the store opens, the key is read, the event's
     // tickets and queue are read, opened and indexed, and the ticket is judged and queued.
     std::vector<double> starts;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < 7 && next < unqueued.size(); ++round) {
         QElapsedTimer timer;
         timer.start();
         Installation start(folder.path, keys);
@@ -179,7 +179,7 @@ void offlineChecks(int tickets, int pending)
     Installation second(folder.path, keys);
     await(second.store.manifest("bench"));
     std::vector<double> times;
-    const int checks = 3000;
+    const int checks = int(std::min<size_t>(3000, unqueued.size() - next));
     for (int n = 0; n < checks; ++n) {
         QElapsedTimer one;
         one.start();
@@ -378,8 +378,10 @@ int main(int argc, char *argv[])
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int tickets = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100'000;
-    const int pending = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10'000;
+    const int tickets = std::max(100, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100'000);
+    // Some tickets stay unqueued, for the checks to admit.
+    const int pending =
+        std::clamp(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10'000, 0, tickets - 50);
     offlineChecks(tickets, pending);
     downloadStall(tickets);
     decoding();
