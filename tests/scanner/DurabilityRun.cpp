@@ -232,19 +232,25 @@ QString killPointName(KillPoint point)
     return {};
 }
 
+RoundPlan RoundPlan::make(KillPoint point, bool failing, QRandomGenerator &random)
+{
+    RoundPlan plan;
+    plan.point = point;
+    plan.delayUs = int(random.bounded(20'000));
+    if (failing) {
+        plan.failingWrites = 1 + int(random.bounded(3));
+        plan.failAfter = int(random.bounded(20));
+    }
+    // A write takes at least one statement, so the failures come before this commit.
+    plan.pauseAtCommit = plan.failAfter + 1 + int(random.bounded(40));
+    return plan;
+}
+
 RoundPlan RoundPlan::mixed(int n, QRandomGenerator &random)
 {
     static constexpr KillPoint cycle[] = {KillPoint::Random, KillPoint::AppendCommitted, KillPoint::Random,
                                           KillPoint::InsideRewrite, KillPoint::RewriteCommitted};
-    RoundPlan plan;
-    plan.point = cycle[n % std::size(cycle)];
-    plan.delayUs = int(random.bounded(20'000));
-    plan.pauseAtCommit = 1 + int(random.bounded(40));
-    if (n % 3 == 2) {
-        plan.failingWrites = 1 + int(random.bounded(3));
-        plan.failAfter = int(random.bounded(20));
-    }
-    return plan;
+    return make(cycle[n % std::size(cycle)], n % 3 == 2, random);
 }
 
 DurabilityRun::DurabilityRun(QString folder, int tickets, QString program, QStringList arguments)

@@ -25,6 +25,8 @@ struct RoundPlan {
     int failingWrites = 0; // statements on the queue's rows that fail, once `failAfter` have passed
     int failAfter = 0;
 
+    // A kill at `point`, with failing writes before it when `failing`.
+    static RoundPlan make(KillPoint point, bool failing, QRandomGenerator &random);
     // A plan for round `n` of a mixed run: the kill points in turn, failing writes every third round.
     static RoundPlan mixed(int n, QRandomGenerator &random);
 };

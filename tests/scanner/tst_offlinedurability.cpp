@@ -54,10 +54,7 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         for (int n = 0; n < rounds; ++n) {
-            RoundPlan plan = RoundPlan::mixed(n, random);
-            plan.point = point;
-            plan.failingWrites = failing ? 1 + int(random.bounded(3)) : 0;
-            const RoundResult result = run.round(plan);
+            const RoundResult result = run.round(RoundPlan::make(point, failing, random));
             const QString where = QStringLiteral("round %1 (seed %2): ").arg(n).arg(seed);
             QVERIFY2(result.problems.isEmpty(),
                      qPrintable(where + result.problems.join(QStringLiteral("; "))));
