@@ -70,6 +70,8 @@ public:
         m_failPrefix = namePrefix;
     }
 
+    void setBatchHook(KeyValueStore::BatchHook hook) { m_batchHook = std::move(hook); }
+
     KeyValueStore::Lookup lookup(const QString &name)
     {
         if (!m_available || failing(name))
@@ -151,8 +153,13 @@ public:
         const bool applied = std::all_of(changes.begin(), changes.end(), [this](const auto &change) {
             return change.second ? set(change.first, *change.second) : remove(change.first);
         });
-        if (applied && db.commit())
+        if (applied && m_batchHook)
+            m_batchHook(changes, false);
+        if (applied && db.commit()) {
+            if (m_batchHook)
+                m_batchHook(changes, true);
             return true;
+        }
         qCWarning(lcStore) << "batch not written:" << db.lastError().text();
         db.rollback();
         return false;
@@ -194,6 +201,7 @@ private:
     int m_failing = 0;
     int m_passing = 0;
     QString m_failPrefix;
+    KeyValueStore::BatchHook m_batchHook;
 };
 
 namespace {
@@ -295,6 +303,13 @@ void KeyValueStore::failNextStatements(int count, int passing, const QString &na
     QMetaObject::invokeMethod(
         m_worker,
         [worker = m_worker, count, passing, namePrefix] { worker->failNext(count, passing, namePrefix); },
+        Qt::QueuedConnection);
+}
+
+void KeyValueStore::setBatchHook(BatchHook hook)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, hook = std::move(hook)] { worker->setBatchHook(hook); },
         Qt::QueuedConnection);
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <optional>
 
 namespace tivora {
@@ -46,6 +47,11 @@ public:
     // (counted in call order from here). With `namePrefix`, only statements on names that
     // begin with it count.
     void failNextStatements(int count, int passing = 0, const QString &namePrefix = {});
+    // Tests: called on the store's thread in every batch, once all its changes are made but
+    // before the commit (`committed` false) and again after it (true). A hook may block, so
+    // that a test can stop the process at that very point.
+    using BatchHook = std::function<void(const Changes &changes, bool committed)>;
+    void setBatchHook(BatchHook hook);
 
     QString filePath() const { return m_filePath; }
 
