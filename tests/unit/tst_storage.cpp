@@ -13,6 +13,10 @@
 #include <QTest>
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace tivora;
 using tivora::test::await;
 
@@ -166,6 +170,56 @@ private slots:
         QVERIFY2(stored >= confirmed, "a write that returned was lost");
         QCOMPARE(*value, valueFor(stored));
     }
+
+#ifdef Q_OS_UNIX
+    void onlyThisUserCanReadTheStore_data()
+    {
+        QTest::addColumn<bool>("earlierInstall"); // folder 0755, database and its companions 0644
+        QTest::addColumn<int>("umask");
+        QTest::newRow("fresh folder") << false << 022;
+        QTest::newRow("fresh folder, permissive umask") << false << 0;
+        QTest::newRow("an earlier install's modes") << true << 022;
+    }
+
+    void onlyThisUserCanReadTheStore()
+    {
+        QFETCH(bool, earlierInstall);
+        QFETCH(int, umask);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data/tivora");
+        const QString file = folder + "/kv.sqlite";
+        const auto modeOf = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0
+                       ? QString::number(info.st_mode & 07777, 8)
+                       : QStringLiteral("missing");
+        };
+        if (earlierInstall) {
+            {
+                KeyValueStore store(file);
+                QVERIFY(await(Mmkv(&store).setString("a", "1")));
+            }
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            for (const QString &path : {file, file + "-wal", file + "-shm"}) {
+                QFile companion(path);
+                QVERIFY(companion.open(QIODevice::ReadWrite));
+                QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+            }
+        }
+        const mode_t before = ::umask(mode_t(umask));
+        KeyValueStore store(file);
+        Mmkv mmkv(&store);
+        const bool ready = await(store.ready());
+        ::umask(before);
+        QVERIFY(ready);
+        // A write, so that SQLite has its WAL and SHM files open.
+        QVERIFY(await(mmkv.setString("b", "2")));
+        const QStringList modes{modeOf(folder), modeOf(file), modeOf(file + "-wal"), modeOf(file + "-shm")};
+        QCOMPARE(modes, QStringList({"700", "600", "600", "600"}));
+        if (earlierInstall)
+            QCOMPARE(await(mmkv.getString("a")), std::optional<QString>("1"));
+    }
+#endif
 
     void unavailableStoreReadsNothingAndFailsEveryWrite()
     {

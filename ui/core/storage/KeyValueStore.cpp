@@ -3,6 +3,7 @@
 #include "util/Futures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -27,10 +28,13 @@ public:
 
     void open()
     {
-        if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
-            qCWarning(lcStore) << "cannot create the data folder; running without local storage";
+        if (!privateFolder(QFileInfo(m_filePath).absolutePath()) || !privateFile(m_filePath, true)) {
+            qCWarning(lcStore) << "cannot create the local store; running without local storage";
             return;
         }
+        // Left by an earlier run: SQLite reuses them as they are.
+        for (const QString &companion : companions())
+            privateFile(companion, false);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_filePath);
         if (!db.open()) {
@@ -49,6 +53,9 @@ public:
             db.close();
             return;
         }
+        // SQLite gives the WAL and SHM files the database file's mode; check rather than trust it.
+        for (const QString &companion : companions())
+            privateFile(companion, false);
         m_available = true;
     }
 
@@ -159,6 +166,63 @@ public:
     }
 
 private:
+    // Only this user may read the store: it holds ticket codes and buyers' names. Modes are
+    // given at creation (so there is no moment with a wider one) and then set exactly, since
+    // the umask can only narrow them and an older install made them 0755 and 0644. (On
+    // Windows the per-user folder's access list does this.)
+    static constexpr QFile::Permissions FolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    static constexpr QFile::Permissions FileMode = QFile::ReadOwner | QFile::WriteOwner;
+
+    static bool privateFolder(const QString &path)
+    {
+        const QFileInfo folder(path);
+        if (!folder.isDir()) {
+            const QDir above = folder.absoluteDir();
+            QDir().mkpath(above.absolutePath());
+            above.mkdir(folder.fileName(), FolderMode);
+            if (!QFileInfo(path).isDir())
+                return false;
+        }
+        setMode(path, FolderMode);
+        return true;
+    }
+
+    // `create`: made when missing (the database, before SQLite would make it 0644).
+    static bool privateFile(const QString &path, bool create)
+    {
+        if (!QFileInfo::exists(path)) {
+            if (!create)
+                return true;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadWrite, FileMode))
+                return false;
+        }
+        setMode(path, FileMode);
+        return true;
+    }
+
+    // A mode that cannot be set (a file of another user) is reported, not fatal: that user
+    // can read it anyway.
+    static void setMode(const QString &path, QFile::Permissions mode)
+    {
+#ifdef Q_OS_UNIX
+        // Qt reports the user's bits twice, as owner and as user: compare owner, group and others.
+        const QFile::Permissions bits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if ((QFile::permissions(path) & bits) != mode && !QFile::setPermissions(path, mode))
+            qCWarning(lcStore) << "cannot make the store private to this user";
+#else
+        Q_UNUSED(path);
+        Q_UNUSED(mode);
+#endif
+    }
+
+    QStringList companions() const
+    {
+        return {m_filePath + QStringLiteral("-wal"), m_filePath + QStringLiteral("-shm")};
+    }
+
     // A range rather than LIKE: names may hold '%' and '_'.
     static void bindRange(QSqlQuery &query, const QString &prefix)
     {
