@@ -213,6 +213,44 @@ private slots:
         QCOMPARE(await(store->loadPending("ev-1")).size(), expected.size() - 1);
     }
 
+    void closingTheStoreWithWorkInFlightFinishesEveryFuture()
+    {
+        doorWithOneScan();
+        const QStringList queued = noncesOf(await(store->loadPending("ev-1")));
+        reopen(); // nothing read yet
+        // Asked together, as a door does, and left in flight: the first read of an event, a
+        // check-in, a download being sealed off this thread, a removal, the events list.
+        const auto pending = store->loadPending("ev-1");
+        const auto scanned = store->handleOfflineScan("ev-1", "CODE-2");
+        const auto saved = store->saveManifest("ev-2", manifest(3000));
+        const auto removed = store->removePendingByNonces("ev-1", queued);
+        const auto events = store->storedEvents();
+        // The application closes its key-value store first, its scanner after.
+        kv->close();
+        QVERIFY(test::awaitDone(pending, 10'000));
+        QVERIFY(test::awaitDone(scanned, 10'000));
+        QVERIFY(test::awaitDone(saved, 10'000));
+        QVERIFY(test::awaitDone(removed, 10'000));
+        QVERIFY(test::awaitDone(events, 10'000));
+        // What was read before the store closed is answered; nothing written after it is
+        // reported as done.
+        QCOMPARE(noncesOf(pending.result()), queued);
+        QCOMPARE(result(scanned.result()), QStringLiteral("success"));
+        QVERIFY(scanned.result().notSaved);
+        QVERIFY(!saved.result());
+        QVERIFY(!removed.result());
+
+        // And a scanner that goes with steps waiting ends them too.
+        reopen();
+        const auto waiting = store->handleOfflineScan("ev-1", "CODE-3");
+        const auto alsoWaiting = store->appendPending("ev-1", entry("w", 3));
+        store.reset();
+        QVERIFY(test::awaitDone(waiting, 10'000));
+        QVERIFY(test::awaitDone(alsoWaiting, 10'000));
+        reopen();
+        QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), queued);
+    }
+
     void unreadableTextIsAbsent()
     {
         await(mmkv->setString(OfflineStore::manifestKey("ev-9"), "{not json"));

@@ -3,15 +3,18 @@
 #include "storage/Mmkv.h"
 #include "storage/SecureStorage.h"
 #include "support/Await.h"
+#include "util/Futures.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -220,6 +223,85 @@ private slots:
             QCOMPARE(await(mmkv.getString("a")), std::optional<QString>("1"));
     }
 #endif
+
+    void closingWithWorkQueuedAnswersEverything()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("kv.sqlite");
+        auto store = std::make_unique<KeyValueStore>(file);
+        Mmkv mmkv(store.get());
+        QList<QFuture<bool>> writes;
+        QList<QFuture<std::optional<QString>>> reads;
+        for (int n = 0; n < 40; ++n) {
+            writes.append(mmkv.change({{QStringLiteral("k%1").arg(n), QStringLiteral("v%1").arg(n)}}));
+            reads.append(mmkv.getString(QStringLiteral("k%1").arg(n)));
+        }
+        const QFuture<QJsonValue> json = mmkv.getJSON("k0");
+        const QFuture<std::optional<Mmkv::Texts>> listed = mmkv.getStringsWithPrefix("k");
+        // A continuation that asks again while the store goes: it is answered at once, as a
+        // store that cannot answer.
+        QFuture<bool> askedWhileClosing;
+        writes.last().then(
+            [&mmkv, &askedWhileClosing](bool) { askedWhileClosing = mmkv.setString("late", "x"); });
+
+        store.reset(); // no event loop runs from here on
+        for (int n = 0; n < writes.size(); ++n) {
+            QVERIFY(writes[n].isFinished() && !writes[n].isCanceled());
+            QVERIFY(writes[n].result());
+            QVERIFY(reads[n].isFinished() && !reads[n].isCanceled());
+            QCOMPARE(reads[n].result(), std::optional<QString>(QStringLiteral("v%1").arg(n)));
+        }
+        QVERIFY(json.isFinished() && !json.isCanceled());
+        QCOMPARE(json.result(), QJsonValue(QJsonValue::Null)); // "v0" is not JSON
+        QVERIFY(listed.isFinished() && !listed.isCanceled());
+        QCOMPARE(listed.result()->size(), 40);
+        QVERIFY(askedWhileClosing.isFinished() && !askedWhileClosing.isCanceled());
+        QVERIFY(!askedWhileClosing.result());
+
+        KeyValueStore reopened(file);
+        QCOMPARE(await(Mmkv(&reopened).getString("k39")), std::optional<QString>("v39"));
+        QCOMPARE(await(Mmkv(&reopened).getString("late")), std::optional<QString>());
+    }
+
+    void workFromAnotherThreadComesBackOnTheUiThread_data()
+    {
+        QTest::addColumn<bool>("guardStays");
+        QTest::newRow("guard alive") << true;
+        QTest::newRow("guard gone before the answer arrives") << false;
+    }
+
+    void workFromAnotherThreadComesBackOnTheUiThread()
+    {
+        QFETCH(bool, guardStays);
+        auto guard = std::make_unique<QObject>();
+        QPromise<int> work;
+        work.start();
+        QThread *ranOn = nullptr;
+        const QFuture<int> back = thenOnUiThread(work.future(), guard.get(), [&ranOn](int value) {
+            ranOn = QThread::currentThread();
+            return value + 1;
+        });
+        bool followed = false;
+        const QFuture<void> next = QFuture<int>(back).then([&followed](int) { followed = true; });
+        std::thread other([&work] {
+            work.addResult(41);
+            work.finish();
+        });
+        other.join();
+        if (!guardStays)
+            guard.reset();
+        QVERIFY(test::awaitDone(next, 5000));
+        if (guardStays) {
+            QCOMPARE(back.result(), 42);
+            QCOMPARE(ranOn, QThread::currentThread());
+            QVERIFY(followed);
+        } else {
+            // Canceled, not finished without a value that a continuation would then read.
+            QVERIFY(back.isCanceled());
+            QVERIFY(!ranOn);
+            QVERIFY(!followed);
+        }
+    }
 
     void unavailableStoreReadsNothingAndFailsEveryWrite()
     {

@@ -2,6 +2,7 @@
 
 #include "util/Futures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -263,9 +264,13 @@ private:
 namespace {
 
 // Runs `work` on the store's thread and finishes the future back on the caller's thread,
-// where the continuations expect to run.
-template<typename T, typename Work> QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, Work work)
+// where the continuations expect to run. Once the store is closed the worker has no file,
+// and `work` answers here at once as a store that cannot answer.
+template<typename T, typename Work>
+QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, bool closed, Work work)
 {
+    if (closed)
+        return QtFuture::makeReadyFuture<T>(work(worker));
     auto promise = startedPromise<T>();
     QFuture<T> future = promise->future();
     QMetaObject::invokeMethod(
@@ -287,7 +292,6 @@ KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
 {
     m_thread.setObjectName(QStringLiteral("tivora-store"));
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->open(); }, Qt::QueuedConnection);
@@ -295,34 +299,48 @@ KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
 
 KeyValueStore::~KeyValueStore()
 {
-    // Queued behind every pending operation, so nothing asked for is lost.
+    close();
+    delete m_worker;
+}
+
+void KeyValueStore::close()
+{
+    if (m_closed)
+        return;
+    // Queued behind every pending operation, so nothing asked for is lost. The worker comes
+    // back to this thread to answer, fileless, what is asked after.
     QMetaObject::invokeMethod(
         m_worker,
-        [worker = m_worker] {
+        [worker = m_worker, home = thread()] {
             worker->close();
+            worker->moveToThread(home);
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
     m_thread.wait();
+    m_closed = true;
+    // The answers are on their way to this object: hand them over now, so every future
+    // finishes with what was done, while the callers' parts are still there.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QFuture<std::optional<KeyValueStore::Entries>> KeyValueStore::getPrefixed(const QString &prefix)
 {
-    return runOn<std::optional<Entries>>(this, m_worker,
+    return runOn<std::optional<Entries>>(this, m_worker, m_closed,
                                          [prefix](KeyValueWorker *w) { return w->getPrefixed(prefix); });
 }
 
 QFuture<std::optional<bool>> KeyValueStore::anyValueStartsWith(const QString &namePrefix,
                                                                const QString &valuePrefix)
 {
-    return runOn<std::optional<bool>>(this, m_worker, [namePrefix, valuePrefix](KeyValueWorker *w) {
+    return runOn<std::optional<bool>>(this, m_worker, m_closed, [namePrefix, valuePrefix](KeyValueWorker *w) {
         return w->anyValueStartsWith(namePrefix, valuePrefix);
     });
 }
 
 QFuture<bool> KeyValueStore::apply(const Changes &changes)
 {
-    return runOn<bool>(this, m_worker, [changes](KeyValueWorker *w) { return w->apply(changes); });
+    return runOn<bool>(this, m_worker, m_closed, [changes](KeyValueWorker *w) { return w->apply(changes); });
 }
 
 QString KeyValueStore::defaultFilePath(const QString &dataDir)
@@ -335,27 +353,30 @@ QString KeyValueStore::defaultFilePath(const QString &dataDir)
 
 QFuture<std::optional<QString>> KeyValueStore::get(const QString &name)
 {
-    return runOn<std::optional<QString>>(this, m_worker,
+    return runOn<std::optional<QString>>(this, m_worker, m_closed,
                                          [name](KeyValueWorker *w) { return w->lookup(name).value; });
 }
 
 QFuture<KeyValueStore::Lookup> KeyValueStore::lookup(const QString &name)
 {
-    return runOn<Lookup>(this, m_worker, [name](KeyValueWorker *w) { return w->lookup(name); });
+    return runOn<Lookup>(this, m_worker, m_closed, [name](KeyValueWorker *w) { return w->lookup(name); });
 }
 
 QFuture<bool> KeyValueStore::set(const QString &name, const QString &value)
 {
-    return runOn<bool>(this, m_worker, [name, value](KeyValueWorker *w) { return w->set(name, value); });
+    return runOn<bool>(this, m_worker, m_closed,
+                       [name, value](KeyValueWorker *w) { return w->set(name, value); });
 }
 
 QFuture<bool> KeyValueStore::remove(const QString &name)
 {
-    return runOn<bool>(this, m_worker, [name](KeyValueWorker *w) { return w->remove(name); });
+    return runOn<bool>(this, m_worker, m_closed, [name](KeyValueWorker *w) { return w->remove(name); });
 }
 
 void KeyValueStore::failNextStatements(int count, int passing, const QString &namePrefix)
 {
+    if (m_closed)
+        return;
     QMetaObject::invokeMethod(
         m_worker,
         [worker = m_worker, count, passing, namePrefix] { worker->failNext(count, passing, namePrefix); },
@@ -364,7 +385,7 @@ void KeyValueStore::failNextStatements(int count, int passing, const QString &na
 
 QFuture<bool> KeyValueStore::ready()
 {
-    return runOn<bool>(this, m_worker, [](KeyValueWorker *w) { return w->available(); });
+    return runOn<bool>(this, m_worker, m_closed, [](KeyValueWorker *w) { return w->available(); });
 }
 
 } // namespace tivora
