@@ -1,5 +1,6 @@
 #include "offline/OfflineStore.h"
 #include "offline/SealKey.h"
+#include "offline/SealingMigration.h"
 #include "storage/CredentialBackend.h"
 #include "storage/KeyValueStore.h"
 #include "storage/Mmkv.h"
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace tivora;
 using tivora::test::await;
@@ -155,11 +157,12 @@ private slots:
         // ... but what was sealed cannot be opened without the key, and counts as absent.
         QVERIFY(await(store->loadManifest("ev-1")).isNull());
 
-        // With the installation's key back, the sealed queue reads again, and so does the
-        // plain manifest.
+        // With the installation's key back, the sealed queue reads again; what was stored
+        // unsealed meanwhile is not taken (with a key only sealed values count).
         reopen();
         QCOMPARE(await(store->loadPending("ev-1")).size(), 1);
-        QCOMPARE(await(store->manifest("ev-2"))->ticketCount(), 2);
+        QVERIFY(!await(store->manifest("ev-2")));
+        QCOMPARE(store->availability("ev-2"), OfflineStore::Availability::Unreadable);
     }
 
     void aLargeManifestReadsBackWhole()
@@ -211,6 +214,162 @@ private slots:
         QVERIFY(await(mmkv->getStringsWithPrefix(OfflineStore::journalPrefix("ev-1")))->isEmpty());
         reopen();
         QCOMPARE(await(store->loadPending("ev-1")).size(), expected.size() - 1);
+    }
+
+    void closingTheStoreWithWorkInFlightFinishesEveryFuture()
+    {
+        doorWithOneScan();
+        const QStringList queued = noncesOf(await(store->loadPending("ev-1")));
+        reopen(); // nothing read yet
+        // Asked together, as a door does, and left in flight: the first read of an event, a
+        // check-in, a download being sealed off this thread, a removal, the events list.
+        const auto pending = store->loadPending("ev-1");
+        const auto scanned = store->handleOfflineScan("ev-1", "CODE-2");
+        const auto saved = store->saveManifest("ev-2", manifest(3000));
+        const auto removed = store->removePendingByNonces("ev-1", queued);
+        const auto events = store->storedEvents();
+        // The application closes its key-value store first, its scanner after.
+        kv->close();
+        QVERIFY(test::awaitDone(pending, 10'000));
+        QVERIFY(test::awaitDone(scanned, 10'000));
+        QVERIFY(test::awaitDone(saved, 10'000));
+        QVERIFY(test::awaitDone(removed, 10'000));
+        QVERIFY(test::awaitDone(events, 10'000));
+        // What was read before the store closed is answered; nothing written after it is
+        // reported as done.
+        QCOMPARE(noncesOf(pending.result()), queued);
+        QCOMPARE(result(scanned.result()), QStringLiteral("success"));
+        QVERIFY(scanned.result().notSaved);
+        QVERIFY(!saved.result());
+        QVERIFY(!removed.result());
+
+        // And a scanner that goes with steps waiting ends them too.
+        reopen();
+        const auto waiting = store->handleOfflineScan("ev-1", "CODE-3");
+        const auto alsoWaiting = store->appendPending("ev-1", entry("w", 3));
+        store.reset();
+        QVERIFY(test::awaitDone(waiting, 10'000));
+        QVERIFY(test::awaitDone(alsoWaiting, 10'000));
+        reopen();
+        QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), queued);
+    }
+
+    void unsealedValuesAreRefusedOnceSealingIsOn_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a manifest of another event") << "manifest";
+        QTest::newRow("the whole queue") << "queue";
+        QTest::newRow("a queue row") << "journal";
+        QTest::newRow("the upload memory") << "uploaded";
+        QTest::newRow("a queue, the marker removed") << "queue without marker";
+    }
+
+    void unsealedValuesAreRefusedOnceSealingIsOn()
+    {
+        QFETCH(QString, planted);
+        doorWithOneScan();
+        const QString code = "CODE-2";
+        const QJsonObject forged = entry("forged-nonce", 2);
+        // Written straight into the store, as anything that can write the file could.
+        if (planted == "manifest") {
+            QJsonObject other = manifest(3);
+            other["event"] = QJsonObject{{"uuid", "ev-3"}, {"name", "Forged"}};
+            QVERIFY(await(mmkv->setJSON(OfflineStore::manifestKey("ev-3"), other)));
+        } else if (planted == "journal") {
+            QVERIFY(await(mmkv->setJSON(OfflineStore::journalPrefix("ev-1") + "9999999999", forged)));
+        } else if (planted == "uploaded") {
+            QVERIFY(await(mmkv->setJSON(OfflineStore::uploadedKey("ev-1"), QJsonObject{{"2", "x"}})));
+        } else {
+            QVERIFY(await(mmkv->setJSON(OfflineStore::pendingKey("ev-1"), QJsonArray{forged})));
+            if (planted == "queue without marker")
+                QVERIFY(await(mmkv->remove(SealingMigration::markerKey())));
+        }
+        const Mmkv::Texts before = stored();
+        reopen();
+        QVERIFY(store->sealing());
+        const QString event = planted == "manifest" ? "ev-3" : "ev-1";
+        // Nothing admitted by it, nothing to upload, and it stays as it is.
+        QVERIFY(await(store->handleOfflineScan(event, code)).miss);
+        QVERIFY(await(store->loadPending(event)).isEmpty());
+        if (planted == "manifest") {
+            QVERIFY(await(store->loadManifest("ev-3")).isNull());
+        } else {
+            QCOMPARE(store->availability("ev-1"), OfflineStore::Availability::Unreadable);
+            QVERIFY(!await(store->appendPending("ev-1", entry("x", 3))));
+        }
+        QCOMPARE(stored(), before);
+        reopen(); // no later start takes it either
+        QVERIFY(await(store->handleOfflineScan(event, code)).miss);
+        QCOMPARE(stored(), before);
+    }
+
+    void valuesFromBeforeSealingAreSealedOnce()
+    {
+        // An older client's store: unsealed values, no key in the credential store.
+        cleanup();
+        QFile::remove(dir.filePath("store.sqlite"));
+        await(keys->remove(SecureStorage::entryName(SealKey::entryKey())));
+        reopen(true, false);
+        const QJsonObject first = entry("n1", 1);
+        QVERIFY(await(mmkv->setJSON(OfflineStore::manifestKey("ev-1"), manifest(3))));
+        QVERIFY(await(mmkv->setJSON(OfflineStore::pendingKey("ev-1"), QJsonArray{first})));
+        QVERIFY(await(mmkv->setJSON(OfflineStore::journalPrefix("ev-1") + "0000000001", entry("n2", 2))));
+        QVERIFY(await(
+            mmkv->setJSON(OfflineStore::uploadedKey("ev-1"), QJsonObject{{"3", "2026-12-15T17:30:00Z"}})));
+        const Mmkv::Texts plain = stored();
+
+        // The write that would seal them fails: they stay as they were, locked, not lost.
+        kv->failNextStatements(1, 0, Mmkv::storedName(OfflineStore::manifestKey("")));
+        await(store->ready());
+        QCOMPARE(store->availability("ev-1"), OfflineStore::Availability::Locked);
+        QCOMPARE(stored(), plain);
+
+        reopen();
+        QVERIFY(store->sealing());
+        const Mmkv::Texts sealed = stored();
+        QCOMPARE(sealed.size(), plain.size());
+        for (const auto &[key, text] : sealed)
+            QVERIFY2(SealedText::isSealed(text), qPrintable(key));
+        QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), QStringList({"n1", "n2"}));
+        QCOMPARE(result(await(store->scanOffline("ev-1", "CODE-3"))), QStringLiteral("already_checked_in"));
+        QCOMPARE(result(await(store->handleOfflineScan("ev-1", "CODE-1"))),
+                 QStringLiteral("already_checked_in"));
+
+        // Once: a later start changes nothing, and a value planted unsealed now is refused.
+        const Mmkv::Texts after = stored();
+        QVERIFY(await(mmkv->setJSON(OfflineStore::manifestKey("ev-2"), manifest(3))));
+        reopen();
+        QCOMPARE(stored().size(), after.size() + 1);
+        QVERIFY(await(store->handleOfflineScan("ev-2", "CODE-1")).miss);
+        QCOMPARE(noncesOf(await(store->loadPending("ev-1"))), QStringList({"n1", "n2"}));
+    }
+
+    void aPackedManifestCountsNoMoreTicketsThanItsBytesHold_data()
+    {
+        QTest::addColumn<int>("tickets");
+        QTest::addColumn<quint32>("count");
+        QTest::newRow("four thousand million, no tickets") << 0 << quint32(0xFFFFFFFF);
+        QTest::newRow("one more than it holds") << 2 << quint32(3);
+    }
+
+    void aPackedManifestCountsNoMoreTicketsThanItsBytesHold()
+    {
+        QFETCH(int, tickets);
+        QFETCH(quint32, count);
+        // The count stands right after the header, which is the same whatever the tickets.
+        const qsizetype countAt = OfflineManifest(manifest(0)).packed().size() - qsizetype(sizeof(quint32));
+        QByteArray packed = OfflineManifest(manifest(tickets)).packed();
+        QVERIFY(OfflineManifest::unpack(packed));
+        const quint32 little = qToLittleEndian(count);
+        packed.replace(countAt, sizeof little, reinterpret_cast<const char *>(&little), sizeof little);
+        QVERIFY(!OfflineManifest::unpack(packed));
+
+        // Stored sealed as a download would be: unreadable, so absent; the service decides.
+        QVERIFY(
+            await(mmkv->setString(OfflineStore::manifestKey("ev-1"), store->key()->sealer().seal(packed))));
+        reopen();
+        QVERIFY(await(store->loadManifest("ev-1")).isNull());
+        QVERIFY(await(store->handleOfflineScan("ev-1", "CODE-1")).miss);
     }
 
     void unreadableTextIsAbsent()

@@ -8,6 +8,7 @@
 #include "device/NetworkStatus.h"
 #include "i18n/LocaleService.h"
 #include "offline/OfflineStore.h"
+#include "offline/SealedText.h"
 #include "query/QueryClient.h"
 #include "session/AuthStore.h"
 #include "settings/CabinetPreferences.h"
@@ -548,6 +549,67 @@ private slots:
         closeSheet();
         QTRY_VERIFY(textOf("offlineTitle").contains("pending"));
         snapshot("scanner-offline-pending-en");
+    }
+
+    void withoutEncryptionTheDownloadAsksFirst_data()
+    {
+        QTest::addColumn<bool>("credentialStore");
+        QTest::newRow("no credential store") << false;
+        QTest::newRow("a credential store") << true;
+    }
+
+    void withoutEncryptionTheDownloadAsksFirst()
+    {
+        QFETCH(bool, credentialStore);
+        // A machine with nothing stored offline yet.
+        quit();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(dataDir.filePath(KeyValueStore::fileName() + QLatin1String(suffix)));
+        if (!credentialStore)
+            credentials.setMode(MemoryCredentialBackend::Mode::NoStore);
+        launch();
+        resize(1280, 840);
+        openScanner();
+        chooseJazz();
+        QTRY_COMPARE(textOf("offlineTitle"), QStringLiteral("Offline not ready"));
+        const auto manifests = [this] {
+            return sandbox.requests("/events/" + jazz + "/checkin/manifest").size();
+        };
+        const auto storedManifest = [this] {
+            return test::await(context->core()->mmkv()->getString(OfflineStore::manifestKey(jazz)));
+        };
+
+        press("offlineAction");
+        if (credentialStore) {
+            QTRY_VERIFY(toastTitles().contains("Tickets downloaded"));
+            QVERIFY(!find("confirmAction"));
+            QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
+            QVERIFY(!find("offlinePlainNotice"));
+            QVERIFY(SealedText::isSealed(storedManifest().value_or(QString())));
+            return;
+        }
+        QTRY_VERIFY(find("confirmAction"));
+        QCOMPARE(find("confirmCancel")->hasActiveFocus(), true);
+        snapshot("scanner-offline-plain-ask-en");
+        snapshotInRussian("scanner-offline-plain-ask-ru");
+        // Cancel downloads nothing.
+        press("confirmCancel");
+        QTRY_VERIFY(!find("confirmAction"));
+        QCOMPARE(textOf("offlineTitle"), QStringLiteral("Offline not ready"));
+        QVERIFY(!storedManifest());
+
+        press("offlineAction");
+        QTRY_VERIFY(find("confirmAction"));
+        press("confirmAction");
+        QTRY_VERIFY(toastTitles().contains("Tickets downloaded"));
+        QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
+        // One download in all: the cancelled one sent nothing.
+        QCOMPARE(manifests(), 1);
+        QCOMPARE(textOf("offlinePlainNotice"), QStringLiteral("Stored on this computer without encryption"));
+        // What the notice says is so: the codes lie in the store as they are.
+        QVERIFY(storedManifest().value_or(QString()).contains("TV-DEMO-0003"));
+        snapshot("scanner-offline-plain-en");
+        snapshotInRussian("scanner-offline-plain-ru");
     }
 
     void aLockedCredentialStoreLosesNothingAndAdmitsNothingTwice()

@@ -3,15 +3,22 @@
 #include "storage/Mmkv.h"
 #include "storage/SecureStorage.h"
 #include "support/Await.h"
+#include "util/Futures.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace tivora;
 using tivora::test::await;
@@ -165,6 +172,135 @@ private slots:
         const int stored = value->section(':', 0, 0).toInt();
         QVERIFY2(stored >= confirmed, "a write that returned was lost");
         QCOMPARE(*value, valueFor(stored));
+    }
+
+#ifdef Q_OS_UNIX
+    void onlyThisUserCanReadTheStore_data()
+    {
+        QTest::addColumn<bool>("earlierInstall"); // folder 0755, database and its companions 0644
+        QTest::addColumn<int>("umask");
+        QTest::newRow("fresh folder") << false << 022;
+        QTest::newRow("fresh folder, permissive umask") << false << 0;
+        QTest::newRow("an earlier install's modes") << true << 022;
+    }
+
+    void onlyThisUserCanReadTheStore()
+    {
+        QFETCH(bool, earlierInstall);
+        QFETCH(int, umask);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data/tivora");
+        const QString file = folder + "/kv.sqlite";
+        const auto modeOf = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0
+                       ? QString::number(info.st_mode & 07777, 8)
+                       : QStringLiteral("missing");
+        };
+        if (earlierInstall) {
+            {
+                KeyValueStore store(file);
+                QVERIFY(await(Mmkv(&store).setString("a", "1")));
+            }
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            for (const QString &path : {file, file + "-wal", file + "-shm"}) {
+                QFile companion(path);
+                QVERIFY(companion.open(QIODevice::ReadWrite));
+                QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+            }
+        }
+        const mode_t before = ::umask(mode_t(umask));
+        KeyValueStore store(file);
+        Mmkv mmkv(&store);
+        const bool ready = await(store.ready());
+        ::umask(before);
+        QVERIFY(ready);
+        // A write, so that SQLite has its WAL and SHM files open.
+        QVERIFY(await(mmkv.setString("b", "2")));
+        const QStringList modes{modeOf(folder), modeOf(file), modeOf(file + "-wal"), modeOf(file + "-shm")};
+        QCOMPARE(modes, QStringList({"700", "600", "600", "600"}));
+        if (earlierInstall)
+            QCOMPARE(await(mmkv.getString("a")), std::optional<QString>("1"));
+    }
+#endif
+
+    void closingWithWorkQueuedAnswersEverything()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("kv.sqlite");
+        auto store = std::make_unique<KeyValueStore>(file);
+        Mmkv mmkv(store.get());
+        QList<QFuture<bool>> writes;
+        QList<QFuture<std::optional<QString>>> reads;
+        for (int n = 0; n < 40; ++n) {
+            writes.append(mmkv.change({{QStringLiteral("k%1").arg(n), QStringLiteral("v%1").arg(n)}}));
+            reads.append(mmkv.getString(QStringLiteral("k%1").arg(n)));
+        }
+        const QFuture<QJsonValue> json = mmkv.getJSON("k0");
+        const QFuture<std::optional<Mmkv::Texts>> listed = mmkv.getStringsWithPrefix("k");
+        // A continuation that asks again while the store goes: it is answered at once, as a
+        // store that cannot answer.
+        QFuture<bool> askedWhileClosing;
+        writes.last().then(
+            [&mmkv, &askedWhileClosing](bool) { askedWhileClosing = mmkv.setString("late", "x"); });
+
+        store.reset(); // no event loop runs from here on
+        for (int n = 0; n < writes.size(); ++n) {
+            QVERIFY(writes[n].isFinished() && !writes[n].isCanceled());
+            QVERIFY(writes[n].result());
+            QVERIFY(reads[n].isFinished() && !reads[n].isCanceled());
+            QCOMPARE(reads[n].result(), std::optional<QString>(QStringLiteral("v%1").arg(n)));
+        }
+        QVERIFY(json.isFinished() && !json.isCanceled());
+        QCOMPARE(json.result(), QJsonValue(QJsonValue::Null)); // "v0" is not JSON
+        QVERIFY(listed.isFinished() && !listed.isCanceled());
+        QCOMPARE(listed.result()->size(), 40);
+        QVERIFY(askedWhileClosing.isFinished() && !askedWhileClosing.isCanceled());
+        QVERIFY(!askedWhileClosing.result());
+
+        KeyValueStore reopened(file);
+        QCOMPARE(await(Mmkv(&reopened).getString("k39")), std::optional<QString>("v39"));
+        QCOMPARE(await(Mmkv(&reopened).getString("late")), std::optional<QString>());
+    }
+
+    void workFromAnotherThreadComesBackOnTheUiThread_data()
+    {
+        QTest::addColumn<bool>("guardStays");
+        QTest::newRow("guard alive") << true;
+        QTest::newRow("guard gone before the answer arrives") << false;
+    }
+
+    void workFromAnotherThreadComesBackOnTheUiThread()
+    {
+        QFETCH(bool, guardStays);
+        auto guard = std::make_unique<QObject>();
+        QPromise<int> work;
+        work.start();
+        QThread *ranOn = nullptr;
+        const QFuture<int> back = thenOnUiThread(work.future(), guard.get(), [&ranOn](int value) {
+            ranOn = QThread::currentThread();
+            return value + 1;
+        });
+        bool followed = false;
+        const QFuture<void> next = QFuture<int>(back).then([&followed](int) { followed = true; });
+        std::thread other([&work] {
+            work.addResult(41);
+            work.finish();
+        });
+        other.join();
+        if (!guardStays)
+            guard.reset();
+        QVERIFY(test::awaitDone(next, 5000));
+        if (guardStays) {
+            QCOMPARE(back.result(), 42);
+            QCOMPARE(ranOn, QThread::currentThread());
+            QVERIFY(followed);
+        } else {
+            // Canceled, not finished without a value that a continuation would then read.
+            QVERIFY(back.isCanceled());
+            QVERIFY(!ranOn);
+            QVERIFY(!followed);
+        }
     }
 
     void unavailableStoreReadsNothingAndFailsEveryWrite()

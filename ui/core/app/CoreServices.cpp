@@ -29,7 +29,12 @@ CoreServices::CoreServices(const Env &env, std::unique_ptr<CredentialBackend> cr
     followNetworkReachability();
 }
 
-CoreServices::~CoreServices() = default;
+CoreServices::~CoreServices()
+{
+    // What the store still has to answer is answered while its callers and the facade they
+    // reach it by are all here.
+    m_store->close();
+}
 
 void CoreServices::followNetworkReachability()
 {

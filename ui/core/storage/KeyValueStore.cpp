@@ -2,7 +2,9 @@
 
 #include "util/Futures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -27,10 +29,13 @@ public:
 
     void open()
     {
-        if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
-            qCWarning(lcStore) << "cannot create the data folder; running without local storage";
+        if (!privateFolder(QFileInfo(m_filePath).absolutePath()) || !privateFile(m_filePath, true)) {
+            qCWarning(lcStore) << "cannot create the local store; running without local storage";
             return;
         }
+        // Left by an earlier run: SQLite reuses them as they are.
+        for (const QString &companion : companions())
+            privateFile(companion, false);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_filePath);
         if (!db.open()) {
@@ -49,6 +54,9 @@ public:
             db.close();
             return;
         }
+        // SQLite gives the WAL and SHM files the database file's mode; check rather than trust it.
+        for (const QString &companion : companions())
+            privateFile(companion, false);
         m_available = true;
     }
 
@@ -166,6 +174,63 @@ public:
     }
 
 private:
+    // Only this user may read the store: it holds ticket codes and buyers' names. Modes are
+    // given at creation (so there is no moment with a wider one) and then set exactly, since
+    // the umask can only narrow them and an older install made them 0755 and 0644. (On
+    // Windows the per-user folder's access list does this.)
+    static constexpr QFile::Permissions FolderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    static constexpr QFile::Permissions FileMode = QFile::ReadOwner | QFile::WriteOwner;
+
+    static bool privateFolder(const QString &path)
+    {
+        const QFileInfo folder(path);
+        if (!folder.isDir()) {
+            const QDir above = folder.absoluteDir();
+            QDir().mkpath(above.absolutePath());
+            above.mkdir(folder.fileName(), FolderMode);
+            if (!QFileInfo(path).isDir())
+                return false;
+        }
+        setMode(path, FolderMode);
+        return true;
+    }
+
+    // `create`: made when missing (the database, before SQLite would make it 0644).
+    static bool privateFile(const QString &path, bool create)
+    {
+        if (!QFileInfo::exists(path)) {
+            if (!create)
+                return true;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadWrite, FileMode))
+                return false;
+        }
+        setMode(path, FileMode);
+        return true;
+    }
+
+    // A mode that cannot be set (a file of another user) is reported, not fatal: that user
+    // can read it anyway.
+    static void setMode(const QString &path, QFile::Permissions mode)
+    {
+#ifdef Q_OS_UNIX
+        // Qt reports the user's bits twice, as owner and as user: compare owner, group and others.
+        const QFile::Permissions bits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if ((QFile::permissions(path) & bits) != mode && !QFile::setPermissions(path, mode))
+            qCWarning(lcStore) << "cannot make the store private to this user";
+#else
+        Q_UNUSED(path);
+        Q_UNUSED(mode);
+#endif
+    }
+
+    QStringList companions() const
+    {
+        return {m_filePath + QStringLiteral("-wal"), m_filePath + QStringLiteral("-shm")};
+    }
+
     // A range rather than LIKE: names may hold '%' and '_'.
     static void bindRange(QSqlQuery &query, const QString &prefix)
     {
@@ -207,9 +272,13 @@ private:
 namespace {
 
 // Runs `work` on the store's thread and finishes the future back on the caller's thread,
-// where the continuations expect to run.
-template<typename T, typename Work> QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, Work work)
+// where the continuations expect to run. Once the store is closed the worker has no file,
+// and `work` answers here at once as a store that cannot answer.
+template<typename T, typename Work>
+QFuture<T> runOn(QObject *caller, KeyValueWorker *worker, bool closed, Work work)
 {
+    if (closed)
+        return QtFuture::makeReadyFuture<T>(work(worker));
     auto promise = startedPromise<T>();
     QFuture<T> future = promise->future();
     QMetaObject::invokeMethod(
@@ -231,7 +300,6 @@ KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
 {
     m_thread.setObjectName(QStringLiteral("tivora-store"));
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->open(); }, Qt::QueuedConnection);
@@ -239,34 +307,48 @@ KeyValueStore::KeyValueStore(const QString &filePath, QObject *parent)
 
 KeyValueStore::~KeyValueStore()
 {
-    // Queued behind every pending operation, so nothing asked for is lost.
+    close();
+    delete m_worker;
+}
+
+void KeyValueStore::close()
+{
+    if (m_closed)
+        return;
+    // Queued behind every pending operation, so nothing asked for is lost. The worker comes
+    // back to this thread to answer, fileless, what is asked after.
     QMetaObject::invokeMethod(
         m_worker,
-        [worker = m_worker] {
+        [worker = m_worker, home = thread()] {
             worker->close();
+            worker->moveToThread(home);
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
     m_thread.wait();
+    m_closed = true;
+    // The answers are on their way to this object: hand them over now, so every future
+    // finishes with what was done, while the callers' parts are still there.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QFuture<std::optional<KeyValueStore::Entries>> KeyValueStore::getPrefixed(const QString &prefix)
 {
-    return runOn<std::optional<Entries>>(this, m_worker,
+    return runOn<std::optional<Entries>>(this, m_worker, m_closed,
                                          [prefix](KeyValueWorker *w) { return w->getPrefixed(prefix); });
 }
 
 QFuture<std::optional<bool>> KeyValueStore::anyValueStartsWith(const QString &namePrefix,
                                                                const QString &valuePrefix)
 {
-    return runOn<std::optional<bool>>(this, m_worker, [namePrefix, valuePrefix](KeyValueWorker *w) {
+    return runOn<std::optional<bool>>(this, m_worker, m_closed, [namePrefix, valuePrefix](KeyValueWorker *w) {
         return w->anyValueStartsWith(namePrefix, valuePrefix);
     });
 }
 
 QFuture<bool> KeyValueStore::apply(const Changes &changes)
 {
-    return runOn<bool>(this, m_worker, [changes](KeyValueWorker *w) { return w->apply(changes); });
+    return runOn<bool>(this, m_worker, m_closed, [changes](KeyValueWorker *w) { return w->apply(changes); });
 }
 
 QString KeyValueStore::defaultFilePath(const QString &dataDir)
@@ -279,27 +361,30 @@ QString KeyValueStore::defaultFilePath(const QString &dataDir)
 
 QFuture<std::optional<QString>> KeyValueStore::get(const QString &name)
 {
-    return runOn<std::optional<QString>>(this, m_worker,
+    return runOn<std::optional<QString>>(this, m_worker, m_closed,
                                          [name](KeyValueWorker *w) { return w->lookup(name).value; });
 }
 
 QFuture<KeyValueStore::Lookup> KeyValueStore::lookup(const QString &name)
 {
-    return runOn<Lookup>(this, m_worker, [name](KeyValueWorker *w) { return w->lookup(name); });
+    return runOn<Lookup>(this, m_worker, m_closed, [name](KeyValueWorker *w) { return w->lookup(name); });
 }
 
 QFuture<bool> KeyValueStore::set(const QString &name, const QString &value)
 {
-    return runOn<bool>(this, m_worker, [name, value](KeyValueWorker *w) { return w->set(name, value); });
+    return runOn<bool>(this, m_worker, m_closed,
+                       [name, value](KeyValueWorker *w) { return w->set(name, value); });
 }
 
 QFuture<bool> KeyValueStore::remove(const QString &name)
 {
-    return runOn<bool>(this, m_worker, [name](KeyValueWorker *w) { return w->remove(name); });
+    return runOn<bool>(this, m_worker, m_closed, [name](KeyValueWorker *w) { return w->remove(name); });
 }
 
 void KeyValueStore::failNextStatements(int count, int passing, const QString &namePrefix)
 {
+    if (m_closed)
+        return;
     QMetaObject::invokeMethod(
         m_worker,
         [worker = m_worker, count, passing, namePrefix] { worker->failNext(count, passing, namePrefix); },
@@ -315,7 +400,7 @@ void KeyValueStore::setBatchHook(BatchHook hook)
 
 QFuture<bool> KeyValueStore::ready()
 {
-    return runOn<bool>(this, m_worker, [](KeyValueWorker *w) { return w->available(); });
+    return runOn<bool>(this, m_worker, m_closed, [](KeyValueWorker *w) { return w->available(); });
 }
 
 } // namespace tivora

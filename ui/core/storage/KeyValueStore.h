@@ -42,6 +42,10 @@ public:
     QFuture<bool> apply(const Changes &changes);
     // Finishes once the file is open (true) or found unusable (false).
     QFuture<bool> ready();
+    // Does what was asked so far and answers it, here and now; whatever is asked after fails
+    // at once. The destructor closes too; an owner whose other parts wait for answers closes
+    // the store first, while those parts are still there.
+    void close();
 
     // Tests: after `passing` more statements, the next `count` fail as on a broken disk
     // (counted in call order from here). With `namePrefix`, only statements on names that
@@ -63,6 +67,7 @@ private:
     QString m_filePath;
     QThread m_thread;
     KeyValueWorker *m_worker = nullptr;
+    bool m_closed = false;
 };
 
 } // namespace tivora

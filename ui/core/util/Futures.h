@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
@@ -56,31 +57,35 @@ template<typename T> void settle(const std::shared_ptr<QPromise<T>> &promise, T 
     promise->finish();
 }
 
-// For work done on another thread (QtConcurrent::run, Launch::Async): continues on
-// `guard`'s thread, the UI thread, while `guard` lives. thenAlive would run the continuation
-// on whichever thread finished the work. When `guard` is gone the result is canceled.
+// For work done on another thread (QtConcurrent::run, Launch::Async): continues on the UI
+// thread, where `guard` lives, while `guard` lives. thenAlive would run the continuation on
+// whichever thread finished the work. The guard is looked at on the UI thread only (from the
+// worker it could be going that very moment), and the hand-over goes through the application
+// object, which outlives every guard. When `guard` is gone, or the work was canceled, the
+// result is canceled: nothing reads a value that was never made.
 template<typename T, typename F> auto thenOnUiThread(QFuture<T> future, QObject *guard, F &&fn)
 {
     using R = std::invoke_result_t<F, const T &>;
-    auto promise = std::make_shared<QPromise<R>>();
-    promise->start();
+    auto promise = startedPromise<R>();
     QFuture<R> result = promise->future();
     future.then(
         [alive = QPointer<QObject>(guard), promise, fn = std::forward<F>(fn)](const T &value) mutable {
-            if (QObject *target = alive.data()) {
-                QMetaObject::invokeMethod(
-                    target,
-                    [alive, promise, fn = std::move(fn), value]() mutable {
-                        if (alive) {
-                            if constexpr (std::is_void_v<R>)
-                                fn(value);
-                            else
-                                promise->addResult(fn(value));
-                        }
-                        promise->finish();
-                    },
-                    Qt::QueuedConnection);
-            }
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [alive = std::move(alive), promise, fn = std::move(fn), value]() mutable {
+                    if (!alive) {
+                        promise->future().cancel();
+                    } else if constexpr (std::is_void_v<R>) {
+                        fn(value);
+                    } else {
+                        promise->addResult(fn(value));
+                    }
+                    promise->finish();
+                },
+                Qt::QueuedConnection);
         });
     return result;
 }

@@ -77,6 +77,10 @@ bool OfflineManifest::index()
         return false;
     const quint32 count = qFromLittleEndian<quint32>(m_packed.constData() + at);
     at += sizeof(quint32);
+    // Each ticket takes at least its two length fields: a count the bytes cannot hold is
+    // damage, refused before anything is reserved for it.
+    if (qsizetype(count) > (m_packed.size() - at) / qsizetype(2 * sizeof(quint32)))
+        return false;
     m_tickets.clear();
     m_tickets.reserve(count);
     m_byCode.reserve(count);

@@ -172,6 +172,11 @@ bool OfflineStore::sealing() const
     return m_key->sealer().sealing();
 }
 
+bool OfflineStore::storesPlain() const
+{
+    return m_key->state() == SealKey::State::Plain;
+}
+
 OfflineStore::Availability OfflineStore::availability(const QString &eventUuid) const
 {
     if (m_key->locked())

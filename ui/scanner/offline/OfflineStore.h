@@ -50,6 +50,8 @@ public:
     // Finishes once the sealing key is known, or known to be locked or unavailable.
     QFuture<void> ready();
     bool sealing() const;
+    // No credential store on this machine: what is stored is stored unencrypted.
+    bool storesPlain() const;
     SealKey *key() const { return m_key; }
 
     enum class Availability {

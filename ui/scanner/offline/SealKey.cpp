@@ -1,5 +1,6 @@
 #include "SealKey.h"
 
+#include "SealingMigration.h"
 #include "storage/CredentialBackend.h"
 #include "storage/Mmkv.h"
 #include "storage/SecureStorage.h"
@@ -90,7 +91,7 @@ void SealKey::answered(quint64 attempt, const CredentialRead &read)
             settle(attempt, State::Locked);
             return;
         }
-        settle(attempt, State::Sealing, key);
+        sealWith(attempt, key);
         return;
     }
     case CredentialRead::Status::Absent:
@@ -139,10 +140,21 @@ void SealKey::makeKey(quint64 attempt)
         thenAlive(m_secrets->getSecret(entryKey()), this,
                   [this, attempt, made, text](const CredentialRead &back) {
                       if (back.isFound() && back.value == text)
-                          settle(attempt, State::Sealing, made);
+                          sealWith(attempt, made);
                       else
                           settle(attempt, State::Locked);
                   });
+    });
+}
+
+void SealKey::sealWith(quint64 attempt, const QByteArray &key)
+{
+    // Values from before sealing are sealed before anything is read with the key; until that
+    // is done they stay as they are, locked.
+    thenAlive(SealingMigration::run(m_mmkv, SealedText(key), this), this, [this, attempt, key](bool done) {
+        if (!done)
+            qCWarning(lcSealKey) << "offline data from before sealing could not be sealed; it stays locked";
+        settle(attempt, done ? State::Sealing : State::Locked, key);
     });
 }
 

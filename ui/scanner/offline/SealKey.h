@@ -25,7 +25,7 @@ class SealKey : public QObject {
 public:
     enum class State {
         Reading,
-        Sealing, // the key is known
+        Sealing, // the key is known, and every stored value is sealed
         Plain,   // no credential store on this machine and nothing sealed: values go unsealed
         Locked,  // sealed data exists or may exist, and the key cannot be had now
     };
@@ -59,6 +59,7 @@ private:
     void answered(quint64 attempt, const CredentialRead &read);
     void noEntry(quint64 attempt, bool storeExists);
     void makeKey(quint64 attempt);
+    void sealWith(quint64 attempt, const QByteArray &key);
     void settle(quint64 attempt, State state, const QByteArray &key = {});
 
     SecureStorage *m_secrets;

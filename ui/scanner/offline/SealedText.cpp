@@ -53,8 +53,11 @@ QString SealedText::seal(const QByteArray &text) const
 std::optional<QByteArray> SealedText::open(const QString &stored) const
 {
     const bool compressed = stored.startsWith(Marker);
-    if (!compressed && !stored.startsWith(MarkerPlain))
+    if (!compressed && !stored.startsWith(MarkerPlain)) {
+        if (sealing())
+            return std::nullopt;
         return stored.toUtf8();
+    }
     if (!sealing() || !stored.endsWith(u'"'))
         return std::nullopt;
     const QByteArray box = QByteArray::fromBase64(

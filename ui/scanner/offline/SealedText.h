@@ -7,8 +7,9 @@
 namespace tivora {
 
 // Values compressed and sealed with the installation's key (XSalsa20-Poly1305) before they reach the
-// disk. A sealed value is stored as a JSON string with a marker, so plain values written
-// before sealing existed, or without a key, still read as they are.
+// disk. A sealed value is stored as a JSON string with a marker. Without a key values are
+// stored and read as they are; with one, a value without the marker is refused like a
+// damaged one (what was stored before sealing is sealed once, see SealingMigration).
 class SealedText {
 public:
     static constexpr int KeyBytes = 32;
@@ -24,7 +25,7 @@ public:
 
     // Without a key, `text` must be UTF-8 (JSON): it is stored as it is.
     QString seal(const QByteArray &text) const;
-    // The text, or nullopt when sealed with another key or damaged.
+    // The text, or nullopt when sealed with another key, damaged, or not sealed while this has a key.
     std::optional<QByteArray> open(const QString &stored) const;
 
 private:

@@ -15,10 +15,27 @@ Rectangle {
     radius: Theme.radius
     color: Qt.rgba(1, 1, 1, 0.06)
     Accessible.role: Accessible.StatusBar
-    Accessible.name: status.title + ". " + status.hint
+    Accessible.name: status.title + ". " + status.hint + (status.plainNotice !== "" ? ". " + status.plainNotice : "")
 
     OfflineStatusModel {
         id: status
+
+        readonly property bool asking: askingPlainConsent
+
+        onAskingChanged: asking ? plainConsent.open() : plainConsent.close()
+    }
+
+    // Without a credential store the download asks before anything is stored unencrypted.
+    ConfirmDialog {
+        id: plainConsent
+
+        title: qsTrId("scanner.offline.plainTitle")
+        message: qsTrId("scanner.offline.plainMessage")
+        confirmLabel: qsTrId("scanner.offline.plainAction")
+        // The keyboard starts on Cancel: Enter alone does not agree.
+        destructive: true
+        onConfirmed: status.agreeToPlainStorage()
+        onCancelled: status.declinePlainStorage()
     }
 
     Icon {
@@ -86,6 +103,16 @@ Rectangle {
             font.pixelSize: Theme.fontExtraSmall
             wrapMode: Text.Wrap
             maximumLineCount: 2
+        }
+
+        TextLabel {
+            objectName: "offlinePlainNotice"
+            width: parent.width
+            visible: text !== ""
+            text: status.plainNotice
+            color: "#FCD34D"
+            font.pixelSize: Theme.fontExtraSmall
+            wrapMode: Text.Wrap
         }
     }
 

@@ -49,6 +49,7 @@ void OfflineStatusModel::setEventUuid(const QString &uuid)
         return;
     m_eventUuid = uuid;
     m_autoUploadDone = false;
+    m_askingPlainConsent = false;
     emit eventUuidChanged();
     follow();
 }
@@ -142,7 +143,19 @@ QString OfflineStatusModel::actionLabel() const
 
 bool OfflineStatusModel::actionEnabled() const
 {
-    return !working() && (locked() || online() || pendingCount() > 0);
+    return !working() && !m_askingPlainConsent && (locked() || online() || pendingCount() > 0);
+}
+
+bool OfflineStatusModel::sealed() const
+{
+    return !m_services || !m_services->offline()->storesPlain();
+}
+
+QString OfflineStatusModel::plainNotice() const
+{
+    if (sealed() || locked() || (!hasManifest() && pendingCount() == 0))
+        return {};
+    return t(QStringLiteral("scanner.offline.plainNotice"));
 }
 
 void OfflineStatusModel::runAction()
@@ -168,10 +181,47 @@ bool OfflineStatusModel::noConnection()
 
 void OfflineStatusModel::download()
 {
-    if (!m_context || m_eventUuid.isEmpty() || m_downloading || locked() || noConnection())
+    if (!m_context || m_eventUuid.isEmpty() || m_downloading || m_askingPlainConsent || locked() ||
+        noConnection())
         return;
     m_downloading = true;
     emit changed();
+    // Whether the data can be sealed is known once the key has been asked for.
+    thenAlive(m_services->offline()->ready(), this, [this] {
+        if (!sealed()) {
+            m_downloading = false;
+            m_askingPlainConsent = true;
+            emit changed();
+            return;
+        }
+        startDownload();
+    });
+}
+
+void OfflineStatusModel::agreeToPlainStorage()
+{
+    if (!m_askingPlainConsent)
+        return;
+    m_askingPlainConsent = false;
+    if (m_eventUuid.isEmpty() || locked() || noConnection()) {
+        emit changed();
+        return;
+    }
+    m_downloading = true;
+    emit changed();
+    startDownload();
+}
+
+void OfflineStatusModel::declinePlainStorage()
+{
+    if (!m_askingPlainConsent)
+        return;
+    m_askingPlainConsent = false;
+    emit changed();
+}
+
+void OfflineStatusModel::startDownload()
+{
     const OfflineQueries queries(m_context->core()->api(), m_services->offline());
     thenAlive(m_context->core()->queries()->mutate(queries.downloadManifest(m_eventUuid)), this,
               [this](const ApiResult &answer) {

@@ -31,6 +31,12 @@ class OfflineStatusModel : public QObject {
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
     Q_PROPERTY(bool actionHighlighted READ actionHighlighted NOTIFY changed)
     Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY changed)
+    // No credential store to keep a key: the event's data is stored unencrypted. A download
+    // then waits for the user to agree (`askingPlainConsent`), and the bar says so once
+    // something is stored (`plainNotice`, empty otherwise).
+    Q_PROPERTY(bool sealed READ sealed NOTIFY changed)
+    Q_PROPERTY(bool askingPlainConsent READ askingPlainConsent NOTIFY changed)
+    Q_PROPERTY(QString plainNotice READ plainNotice NOTIFY changed)
 
 public:
     explicit OfflineStatusModel(QObject *parent = nullptr);
@@ -50,9 +56,15 @@ public:
     QString actionLabel() const;
     bool actionHighlighted() const { return !locked() && pendingCount() > 0; }
     bool actionEnabled() const;
+    bool sealed() const;
+    bool askingPlainConsent() const { return m_askingPlainConsent; }
+    QString plainNotice() const;
 
     Q_INVOKABLE void runAction();
     Q_INVOKABLE void download();
+    // The answer to the question a download without encryption asks.
+    Q_INVOKABLE void agreeToPlainStorage();
+    Q_INVOKABLE void declinePlainStorage();
     Q_INVOKABLE void upload();
     // Reads the locked data again.
     Q_INVOKABLE void retry();
@@ -66,6 +78,7 @@ signals:
 
 private:
     void follow();
+    void startDownload();
     void maybeUploadByItself();
     QString t(const QString &key, const QVariantMap &values = {}) const;
     bool noConnection();
@@ -78,6 +91,7 @@ private:
     bool m_downloading = false;
     bool m_uploading = false;
     bool m_autoUploadDone = false;
+    bool m_askingPlainConsent = false;
     std::function<QDateTime()> m_clock;
 };
 
