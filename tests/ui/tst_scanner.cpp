@@ -591,7 +591,9 @@ private slots:
         QTRY_VERIFY(find("confirmAction"));
         QCOMPARE(find("confirmCancel")->hasActiveFocus(), true);
         snapshot("scanner-offline-plain-ask-en");
-        snapshotInRussian("scanner-offline-plain-ask-ru");
+        snapshotInRussian("scanner-offline-plain-ask-ru",
+                          {ru("scanner.offline.plainTitle"), ru("scanner.offline.plainMessage"),
+                           ru("scanner.offline.plainAction"), ru("common.cancel")});
         // Cancel downloads nothing.
         press("confirmCancel");
         QTRY_VERIFY(!find("confirmAction"));
@@ -609,7 +611,7 @@ private slots:
         // What the notice says is so: the codes lie in the store as they are.
         QVERIFY(storedManifest().value_or(QString()).contains("TV-DEMO-0003"));
         snapshot("scanner-offline-plain-en");
-        snapshotInRussian("scanner-offline-plain-ru");
+        snapshotInRussian("scanner-offline-plain-ru", {ru("scanner.offline.plainNotice")});
     }
 
     void aLockedCredentialStoreLosesNothingAndAdmitsNothingTwice()
