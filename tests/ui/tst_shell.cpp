@@ -13,12 +13,12 @@
 #include "support/Await.h"
 #include "support/ClientWindow.h"
 
-#include <memory>
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QTest>
 #include <QUrlQuery>
 #include <QtQml/QQmlExtensionPlugin>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
