@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -350,6 +351,39 @@ private slots:
         sandbox.addFault({{"path", "/__download"}, {"kind", "status"}, {"status", 404}});
         result = await(downloads.downloadAuthorizedFile("/__download", "x", "pdf"));
         QCOMPARE(result.error->message, QStringLiteral("Download failed (404)"));
+    }
+
+    // An address the service handed out is fetched as it stands: the session's token and the
+    // client's headers stay home, even with a session.
+    void directDownload()
+    {
+        QTemporaryDir folder;
+        AuthorizedDownload downloads(client);
+        downloads.setTargetFolder(folder.path());
+        storeToken(sandbox.signIn());
+        const QString echo = sandbox.apiBaseUrl() + "/__echo?file=1";
+
+        DownloadResult result = await(downloads.downloadDirectFile(echo, " / ", "PDF", "ticket"));
+        QVERIFY(result.ok());
+        QCOMPARE(result.savedPath, folder.filePath("ticket.pdf"));
+        QFile saved(result.savedPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QJsonObject headers = QJsonDocument::fromJson(saved.readAll())["data"]["headers"].toObject();
+        QVERIFY(!headers.isEmpty());
+        QVERIFY2(!headers.contains("authorization") && !headers.contains("x-client-platform"),
+                 qPrintable(QJsonDocument(headers).toJson()));
+
+        // Refused, answered with an error, or cut off: no file, and the reason.
+        result = await(downloads.downloadDirectFile("file:///etc/hostname", "x", "pdf"));
+        QCOMPARE(result.error->message, QStringLiteral("Download address refused"));
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "status"}, {"status", 404}});
+        result = await(downloads.downloadDirectFile(echo, "x", "pdf"));
+        QCOMPARE(result.error->message, QStringLiteral("Download failed (404)"));
+        sandbox.clearFaults();
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "drop"}, {"count", -1}});
+        result = await(downloads.downloadDirectFile(echo, "x", "pdf"));
+        QVERIFY(!result.ok());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ticket.pdf"});
     }
 
     void secretsStayOutOfLogsAndTheStore()

@@ -86,50 +86,61 @@ QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString
                                                                    const QString &extension)
 {
     const QString fileName = downloadFileName(filenameHint, extension);
-    return thenAlive(
-               m_client->tokens()->getAccessToken(), this,
-               [this, path, fileName](const std::optional<QString> &token) {
-                   if (!token) {
-                       return QtFuture::makeReadyFuture(
-                           DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
-                   }
-                   QString base = m_client->config().baseUrl;
-                   if (base.endsWith(QLatin1Char('/')))
-                       base.chop(1);
-                   const QString separator =
-                       path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-                   const QUrl address = QUrl::fromEncoded((base + separator + path).toUtf8());
-                   // The token never travels in the clear or to a local file.
-                   if (!isLoadableRemoteUrl(address)) {
-                       return QtFuture::makeReadyFuture(
-                           DownloadResult{{}, ApiError::local(QStringLiteral("Download address refused"))});
-                   }
-                   HttpExchange exchange;
-                   exchange.request = QNetworkRequest(address);
-                   exchange.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-                   // A large file may take long; give up only when the bytes stop coming.
-                   exchange.idleTimeoutMs = ApiClientConfig::DefaultTimeoutMs;
-                   return thenAlive(
-                       m_client->transport()->send(exchange), this, [this, fileName](const HttpResponse &r) {
-                           if (!r.received)
-                               return DownloadResult{{}, ApiError::network()};
-                           if (r.status < 200 || r.status > 299)
-                               return DownloadResult{
-                                   {}, ApiError::local(QStringLiteral("Download failed (%1)").arg(r.status))};
-                           const QString folder = targetFolder();
-                           QDir().mkpath(folder);
-                           const std::optional<QString> target = downloadTargetPath(folder, fileName);
-                           if (!target || !saveWhole(*target, r.body)) {
-                               return DownloadResult{
-                                   {},
-                                   ApiError::local(
-                                       QStringLiteral("Could not save %1")
-                                           .arg(QFileInfo(target.value_or(fileName)).fileName()))};
-                           }
-                           return DownloadResult{*target, std::nullopt};
-                       });
-               })
+    return thenAlive(m_client->tokens()->getAccessToken(), this,
+                     [this, path, fileName](const std::optional<QString> &token) {
+                         if (!token) {
+                             return QtFuture::makeReadyFuture(
+                                 DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
+                         }
+                         QString base = m_client->config().baseUrl;
+                         if (base.endsWith(QLatin1Char('/')))
+                             base.chop(1);
+                         const QString separator =
+                             path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+                         const QUrl address = QUrl::fromEncoded((base + separator + path).toUtf8());
+                         return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName);
+                     })
         .unwrap();
+}
+
+QFuture<DownloadResult> AuthorizedDownload::downloadDirectFile(const QString &address,
+                                                               const QString &filenameHint,
+                                                               const QString &extension,
+                                                               const QString &fallbackName)
+{
+    return fetchAndSave(QUrl::fromEncoded(address.toUtf8()), {},
+                        downloadFileName(filenameHint, extension, fallbackName));
+}
+
+QFuture<DownloadResult> AuthorizedDownload::fetchAndSave(const QUrl &address, const QByteArray &authorization,
+                                                         const QString &fileName)
+{
+    // Neither a token nor the file leaves or arrives in the clear, nor from a local file.
+    if (!isLoadableRemoteUrl(address)) {
+        return QtFuture::makeReadyFuture(
+            DownloadResult{{}, ApiError::local(QStringLiteral("Download address refused"))});
+    }
+    HttpExchange exchange;
+    exchange.request = QNetworkRequest(address);
+    if (!authorization.isEmpty())
+        exchange.request.setRawHeader("Authorization", authorization);
+    // A large file may take long; give up only when the bytes stop coming.
+    exchange.idleTimeoutMs = ApiClientConfig::DefaultTimeoutMs;
+    return thenAlive(m_client->transport()->send(exchange), this, [this, fileName](const HttpResponse &r) {
+        if (!r.received)
+            return DownloadResult{{}, ApiError::network()};
+        if (r.status < 200 || r.status > 299)
+            return DownloadResult{{}, ApiError::local(QStringLiteral("Download failed (%1)").arg(r.status))};
+        const QString folder = targetFolder();
+        QDir().mkpath(folder);
+        const std::optional<QString> target = downloadTargetPath(folder, fileName);
+        if (!target || !saveWhole(*target, r.body)) {
+            return DownloadResult{{},
+                                  ApiError::local(QStringLiteral("Could not save %1")
+                                                      .arg(QFileInfo(target.value_or(fileName)).fileName()))};
+        }
+        return DownloadResult{*target, std::nullopt};
+    });
 }
 
 } // namespace tivora

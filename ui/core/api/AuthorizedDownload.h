@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 namespace tivora {
@@ -31,22 +32,31 @@ struct DownloadResult {
     bool ok() const { return !error.has_value(); }
 };
 
-// Downloads a file of the organizer API with the session's token and saves it into the
-// user's downloads folder; reports the saved path. The token goes only to an address that
-// may be loaded (https, or http to this machine).
+// Downloads a file and saves it into the user's downloads folder, written whole under a
+// temporary name and renamed when complete, never over another file; reports the saved path.
+// Only addresses that may be loaded are fetched (https, or http to this machine).
 class AuthorizedDownload : public QObject {
     Q_OBJECT
 public:
     explicit AuthorizedDownload(ApiClient *client, QObject *parent = nullptr);
 
+    // A file of the organizer API (`path` under its base address), with the session's token.
     QFuture<DownloadResult> downloadAuthorizedFile(const QString &path, const QString &filenameHint,
                                                    const QString &extension);
+    // A file at an address the service handed out, fetched as it stands: no token, no client
+    // headers.
+    QFuture<DownloadResult> downloadDirectFile(const QString &address, const QString &filenameHint,
+                                               const QString &extension,
+                                               const QString &fallbackName = QStringLiteral("export"));
 
     // Tests and portable setups save elsewhere; the default is the system's downloads folder.
     void setTargetFolder(const QString &folder) { m_targetFolder = folder; }
     QString targetFolder() const;
 
 private:
+    QFuture<DownloadResult> fetchAndSave(const QUrl &address, const QByteArray &authorization,
+                                         const QString &fileName);
+
     ApiClient *m_client;
     QString m_targetFolder;
 };
