@@ -1,5 +1,6 @@
 #include "Sandbox.h"
 
+#include "analytics/AnalyticsRoutes.h"
 #include "api/ApiPaths.h"
 #include "api/Envelope.h"
 #include "auth/AuthRoutes.h"
@@ -15,6 +16,8 @@
 #include "events/ScheduleRoutes.h"
 #include "events/TicketCategoryRoutes.h"
 #include "lookups/LookupRoutes.h"
+#include "orders/OrderDemoData.h"
+#include "orders/OrderRoutes.h"
 #include "preferences/PreferencesRoutes.h"
 #include "scanner/ScannerDemoData.h"
 #include "scanner/ScannerRoutes.h"
@@ -46,12 +49,16 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addCustomFieldRoutes(m_api, events);
     addParticipantRoutes(m_api, events);
     addScannerRoutes(m_api, events);
+    addOrderRoutes(m_api, events);
+    addAnalyticsRoutes(m_api, events);
     addTestApiRoutes(m_api, m_tokens);
     addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
     addTranslationControlRoutes(m_control, m_translations);
     addScannerControlRoutes(m_control, m_accounts, m_events);
+    addOrderControlRoutes(m_control, events);
     addDesktopAuthRoutes(m_pages);
     addMediaPages(m_pages, events);
+    addOrderFilePages(m_pages, events);
 }
 
 bool Sandbox::start(QString *error)
@@ -62,6 +69,7 @@ bool Sandbox::start(QString *error)
     try {
         seedDemoData({m_accounts, m_preferences, m_translations, m_events});
         seedScannerDemoData(m_accounts, m_db);
+        seedOrderDemoData(m_accounts, m_preferences, m_db);
     } catch (const DbError &e) {
         *error = QString::fromUtf8(e.what());
         return false;
