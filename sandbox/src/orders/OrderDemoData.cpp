@@ -18,9 +18,10 @@ namespace {
 constexpr char kCodeAlphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr char kKeyAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kDays = 90;
-// Days before today without a single order, though people still visit.
-constexpr int kQuietFrom = 15;
-constexpr int kQuietTo = 21;
+// Days before today without a single order, though people still visit; older than any
+// order of the door's demo data.
+constexpr int kQuietFrom = 40;
+constexpr int kQuietTo = 46;
 
 struct Category {
     QString name;
