@@ -83,29 +83,32 @@ void Sandbox::handle(const HttpRequest &request, const Responder &responder)
         dispatch(m_control, request.path, request, responder);
         return;
     }
-    if (!request.path.startsWith(kApiBase + u'/')) {
+    const bool file = request.path.startsWith(kFilesBase + u'/');
+    if (!file && !request.path.startsWith(kApiBase + u'/')) {
         dispatch(m_pages, request.path, request, responder);
         return;
     }
-    const QString path = request.path.mid(kApiBase.size());
+    // Files keep their whole path in the log and in faults; API paths drop the base.
+    const Router &router = file ? m_pages : m_api;
+    const QString path = file ? request.path : request.path.mid(kApiBase.size());
     m_requests.record(request, path);
     if (const std::optional<Fault> fault = m_faults.take(request.method, path)) {
-        applyFault(*fault, request, path, responder);
+        applyFault(*fault, router, request, path, responder);
     } else {
-        dispatch(m_api, path, request, responder);
+        dispatch(router, path, request, responder);
     }
 }
 
-void Sandbox::applyFault(const Fault &fault, const HttpRequest &request, const QString &path,
-                         const Responder &responder)
+void Sandbox::applyFault(const Fault &fault, const Router &router, const HttpRequest &request,
+                         const QString &path, const Responder &responder)
 {
-    auto act = [this, fault, request, path, responder] {
+    auto act = [this, fault, &router, request, path, responder] {
         if (!responder.isOpen()) {
             return; // the client gave up while we waited
         }
         switch (fault.kind) {
         case Fault::Kind::Delay:
-            dispatch(m_api, path, request, responder);
+            dispatch(router, path, request, responder);
             break;
         case Fault::Kind::Status:
             responder.send(fault.response());

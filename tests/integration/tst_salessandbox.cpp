@@ -505,13 +505,25 @@ private slots:
         QCOMPARE(direct.host(), QStringLiteral("127.0.0.1"));
         QCOMPARE(direct.port(), QUrl(sandbox.rootUrl()).port());
 
-        // The direct address needs no token.
+        // The direct address needs no token; its requests are logged like the API's.
+        sandbox.clearRequests();
         const Reply file = call("GET", direct.toString(), {});
         QCOMPARE(file.status, 200);
         QCOMPARE(file.contentType, QByteArray("application/pdf"));
         QVERIFY(file.bytes.startsWith("%PDF-"));
         QVERIFY(file.bytes.trimmed().endsWith("%%EOF"));
         QVERIFY(file.bytes.contains(ticket["codes"][0].toString().toLatin1()));
+        const QJsonArray logged = sandbox.requests(direct.path());
+        QCOMPARE(logged.size(), 1);
+        QVERIFY(!logged[0]["headers"].toObject().contains("authorization"));
+
+        // ...and faulted like them: a missing file, a dropped connection.
+        sandbox.addFault({{"path", direct.path()}, {"kind", "status"}, {"status", 404}});
+        QCOMPARE(call("GET", direct.toString(), {}).status, 404);
+        sandbox.addFault({{"path", direct.path()}, {"kind", "drop"}, {"count", -1}});
+        QVERIFY(call("GET", direct.toString(), {}).error != QNetworkReply::NoError);
+        sandbox.clearFaults();
+        QCOMPARE(call("GET", direct.toString(), {}).status, 200);
 
         const QString authorized = QStringLiteral("/orders/%1/order-items/%2/ticket-pdf")
                                        .arg(paid["signature"].toString())
