@@ -545,10 +545,22 @@ private slots:
         QCOMPARE(call("GET", sandbox.rootUrl() + "/__files/tickets/nothing/1.pdf", {}).status, 404);
     }
 
+    void analyticsAddUpToTheOrders_data()
+    {
+        QTest::addColumn<int>("endsDaysAgo");
+        QTest::addColumn<int>("days");
+        QTest::newRow("7 days") << 0 << 7;
+        QTest::newRow("30 days") << 0 << 30;
+        QTest::newRow("the 30 before them") << 30 << 30;
+        QTest::newRow("90 days") << 0 << 90;
+    }
+
     void analyticsAddUpToTheOrders()
     {
-        const QDate end = today(demo);
-        const QDate start = end.addDays(-29);
+        QFETCH(int, endsDaysAgo);
+        QFETCH(int, days);
+        const QDate end = today(demo).addDays(-endsDaysAgo);
+        const QDate start = end.addDays(1 - days);
         const QJsonObject sales =
             call("GET", "/analytics/sales?" + range(start, end), demo).data().toObject();
         QCOMPARE(sales["meta"]["currency_code"].toString(), QStringLiteral("EUR"));

@@ -230,14 +230,15 @@ QJsonObject AnalyticsStore::utm(const SalesPeriod &period, const QString &groupB
             it = rows.insert(key, visit);
         }
         // Parts outside the grouping stay only while every visit of the row agrees on them.
-        if (it->source != visit.source)
-            it->source = QStringLiteral("—");
-        if (it->medium != visit.medium)
-            it->medium = QStringLiteral("—");
-        if (it->campaign != visit.campaign)
-            it->campaign = QStringLiteral("—");
-        if (it->content != visit.content)
-            it->content = QStringLiteral("—");
+        const auto agree = [](QString &kept, const QString &seen) {
+            if (kept != seen) {
+                kept = QStringLiteral("—");
+            }
+        };
+        agree(it->source, visit.source);
+        agree(it->medium, visit.medium);
+        agree(it->campaign, visit.campaign);
+        agree(it->content, visit.content);
         ++it->views;
         it->orders += query.value(5).toBool() ? 1 : 0;
         it->revenue += amount;
