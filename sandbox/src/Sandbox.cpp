@@ -1,5 +1,6 @@
 #include "Sandbox.h"
 
+#include "analytics/AnalyticsRoutes.h"
 #include "api/ApiPaths.h"
 #include "api/Envelope.h"
 #include "auth/AuthRoutes.h"
@@ -15,6 +16,8 @@
 #include "events/ScheduleRoutes.h"
 #include "events/TicketCategoryRoutes.h"
 #include "lookups/LookupRoutes.h"
+#include "orders/OrderDemoData.h"
+#include "orders/OrderRoutes.h"
 #include "preferences/PreferencesRoutes.h"
 #include "scanner/ScannerDemoData.h"
 #include "scanner/ScannerRoutes.h"
@@ -46,12 +49,16 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addCustomFieldRoutes(m_api, events);
     addParticipantRoutes(m_api, events);
     addScannerRoutes(m_api, events);
+    addOrderRoutes(m_api, events);
+    addAnalyticsRoutes(m_api, events);
     addTestApiRoutes(m_api, m_tokens);
     addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
     addTranslationControlRoutes(m_control, m_translations);
     addScannerControlRoutes(m_control, m_accounts, m_events);
+    addOrderControlRoutes(m_control, events);
     addDesktopAuthRoutes(m_pages);
     addMediaPages(m_pages, events);
+    addOrderFilePages(m_pages, events);
 }
 
 bool Sandbox::start(QString *error)
@@ -62,6 +69,7 @@ bool Sandbox::start(QString *error)
     try {
         seedDemoData({m_accounts, m_preferences, m_translations, m_events});
         seedScannerDemoData(m_accounts, m_db);
+        seedOrderDemoData(m_accounts, m_preferences, m_db);
     } catch (const DbError &e) {
         *error = QString::fromUtf8(e.what());
         return false;
@@ -75,29 +83,32 @@ void Sandbox::handle(const HttpRequest &request, const Responder &responder)
         dispatch(m_control, request.path, request, responder);
         return;
     }
-    if (!request.path.startsWith(kApiBase + u'/')) {
+    const bool file = request.path.startsWith(kFilesBase + u'/');
+    if (!file && !request.path.startsWith(kApiBase + u'/')) {
         dispatch(m_pages, request.path, request, responder);
         return;
     }
-    const QString path = request.path.mid(kApiBase.size());
+    // Files keep their whole path in the log and in faults; API paths drop the base.
+    const Router &router = file ? m_pages : m_api;
+    const QString path = file ? request.path : request.path.mid(kApiBase.size());
     m_requests.record(request, path);
     if (const std::optional<Fault> fault = m_faults.take(request.method, path)) {
-        applyFault(*fault, request, path, responder);
+        applyFault(*fault, router, request, path, responder);
     } else {
-        dispatch(m_api, path, request, responder);
+        dispatch(router, path, request, responder);
     }
 }
 
-void Sandbox::applyFault(const Fault &fault, const HttpRequest &request, const QString &path,
-                         const Responder &responder)
+void Sandbox::applyFault(const Fault &fault, const Router &router, const HttpRequest &request,
+                         const QString &path, const Responder &responder)
 {
-    auto act = [this, fault, request, path, responder] {
+    auto act = [this, fault, &router, request, path, responder] {
         if (!responder.isOpen()) {
             return; // the client gave up while we waited
         }
         switch (fault.kind) {
         case Fault::Kind::Delay:
-            dispatch(m_api, path, request, responder);
+            dispatch(router, path, request, responder);
             break;
         case Fault::Kind::Status:
             responder.send(fault.response());

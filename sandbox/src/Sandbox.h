@@ -20,8 +20,8 @@ struct SandboxOptions {
 };
 
 // Wires storage, routes and the HTTP server together. API requests are logged,
-// then either meet a scripted fault or go to their route. Pages at the root,
-// opened in a browser, are neither logged nor faulted.
+// then either meet a scripted fault or go to their route; so are requests for the files
+// under /__files. Pages at the root, opened in a browser, are neither logged nor faulted.
 class Sandbox : public QObject {
 public:
     explicit Sandbox(const SandboxOptions &options);
@@ -31,7 +31,7 @@ public:
 
 private:
     void handle(const HttpRequest &request, const Responder &responder);
-    void applyFault(const Fault &fault, const HttpRequest &request, const QString &path,
+    void applyFault(const Fault &fault, const Router &router, const HttpRequest &request, const QString &path,
                     const Responder &responder);
     void dispatch(const Router &router, const QString &path, const HttpRequest &request,
                   const Responder &responder) const;

@@ -6,3 +6,6 @@
 inline const QString kApiBase = QStringLiteral("/api/organizer/v1");
 // Test controls live outside the API and are never faulted or logged.
 inline const QString kControlBase = QStringLiteral("/__sandbox");
+// Direct file addresses handed out in answers (ticket PDFs): no token, but logged and faultable
+// like the API, so tests can see what the client sent and break the download.
+inline const QString kFilesBase = QStringLiteral("/__files");

@@ -202,6 +202,47 @@ const QStringList &schema()
                        " result TEXT NOT NULL,"
                        " created_at TEXT NOT NULL,"
                        " PRIMARY KEY (event_id, client_nonce))"),
+        // Sales figures of an order; orders written before these existed are adopted on first read.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS order_sales ("
+                       " order_id INTEGER PRIMARY KEY REFERENCES orders(id) ON DELETE CASCADE,"
+                       " amount_total REAL NOT NULL,"
+                       " currency_code TEXT NOT NULL,"
+                       " payment_method TEXT,"
+                       " search_folded TEXT NOT NULL DEFAULT ''," // number, name, e-mail, lower-cased
+                       " demo INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS orders_created ON orders (created_at, id)"),
+        // Tickets belong to the item of their order with the same name as their category.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS order_items ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE,"
+                       " name TEXT,"
+                       " price REAL NOT NULL DEFAULT 0,"
+                       " quantity INTEGER NOT NULL DEFAULT 1,"
+                       " type TEXT NOT NULL DEFAULT 'EventCalendar',"
+                       " codes_only INTEGER NOT NULL DEFAULT 0)"), // listed by codes, without ticket details
+        QStringLiteral("CREATE INDEX IF NOT EXISTS order_items_order ON order_items (order_id)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ticket_emails ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " order_id INTEGER NOT NULL REFERENCES orders(id) ON DELETE CASCADE,"
+                       " order_item_id INTEGER NOT NULL,"
+                       " email TEXT,"
+                       " payload TEXT NOT NULL,"
+                       " sent_at TEXT NOT NULL)"),
+        // Event page visits: how far each got towards buying, and where it came from.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS site_visits ("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " organizer_id INTEGER NOT NULL REFERENCES organizers(id) ON DELETE CASCADE,"
+                       " event_id INTEGER REFERENCES events(id) ON DELETE CASCADE,"
+                       " visited_at TEXT NOT NULL,"
+                       " device TEXT NOT NULL,"
+                       " channel TEXT NOT NULL,"
+                       " referrer TEXT NOT NULL," // direct, internal or external
+                       " utm_source TEXT, utm_medium TEXT, utm_campaign TEXT, utm_content TEXT,"
+                       " reached INTEGER NOT NULL," // 1 page, 2 buy click, 3 session, 4 ticket
+                       " checkout INTEGER NOT NULL DEFAULT 0,"
+                       " order_id INTEGER REFERENCES orders(id) ON DELETE SET NULL)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS site_visits_organizer ON site_visits (organizer_id, visited_at)"),
     };
     return statements;
 }
