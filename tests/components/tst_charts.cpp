@@ -373,6 +373,10 @@ private slots:
         QTest::newRow("Russian") << "ru" << QVariantList{3000, 0} << QVariantList{}
                                  << QStringList{u"€3\u00A0тыс."_qs, u"€2\u00A0тыс."_qs, u"€1\u00A0тыс."_qs,
                                                 "€0"};
+        QTest::newRow("thirds read whole")
+            << "en" << QVariantList{100, 0} << QVariantList{} << QStringList{"€100", "€67", "€33", "€0"};
+        QTest::newRow("a tiny scale keeps its cents")
+            << "en" << QVariantList{1.5, 0} << QVariantList{} << QStringList{"€1.50", "€1", "€0.50", "€0"};
         QTest::newRow("nothing sold: no axis")
             << "en" << QVariantList{0, 0} << QVariantList{0, 0} << QStringList{};
     }

@@ -217,8 +217,12 @@ void SalesAreaPlot::relabel()
     if (anySales && !m_values.isEmpty()) {
         const QList<qreal> ys = geometry.gridLineYs();
         const QList<double> amounts = geometry.gridLineValues();
-        for (qsizetype line = 0; line < ys.size(); ++line)
-            m_axisLabels << label(money(amounts.at(line), true), geometry.inner().left(), ys.at(line));
+        // Thirds of a scale past a few units read as whole amounts: "€259", not "€258.67".
+        const bool whole = geometry.maximum() >= SalesChartGeometry::gridLines;
+        for (qsizetype line = 0; line < ys.size(); ++line) {
+            const double amount = whole ? std::round(amounts.at(line)) : amounts.at(line);
+            m_axisLabels << label(money(amount, true), geometry.inner().left(), ys.at(line));
+        }
     }
 
     m_dateLabels.clear();

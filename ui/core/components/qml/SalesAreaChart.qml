@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tivora.Components
 
@@ -149,9 +150,11 @@ Item {
             }
 
             MouseArea {
+                objectName: "chartHover"
                 anchors.fill: parent
                 hoverEnabled: true
                 acceptedButtons: Qt.NoButton
+                onEntered: plot.activeIndex = plot.indexAt(mouseX)
                 onPositionChanged: mouse => plot.activeIndex = plot.indexAt(mouse.x)
                 onExited: plot.activeIndex = -1
             }
