@@ -766,6 +766,14 @@ private slots:
                 QCOMPARE(image.pixelColor(above.toPoint()), kPanel);
             }
         }
+        // Faint grid lines, one pixel each, at the inner top and each third below it (the bottom
+        // one lies under the last day's curve).
+        const QColor gridColour = blend(kPanel, Qt::black, 0.06);
+        for (qreal y : geometry.gridLineYs().mid(0, 3)) {
+            const QPointF on = plot->mapToScene({geometry.inner().right() - 1, y});
+            QVERIFY2(drawnNear(image, on, gridColour, 0, 2), qPrintable(QStringLiteral("grid at %1").arg(y)));
+            QCOMPARE(image.pixelColor(on.toPoint() + QPoint(0, 2)), kPanel);
+        }
         // Under the peak the fill fades from 22 % at the inner top to nothing at the bottom line.
         const QPointF peak = geometry.points().at(6);
         const QRectF inner = geometry.inner();
