@@ -1,5 +1,6 @@
 #include "PickerModel.h"
 #include "SheetLayout.h"
+#include "charts/SalesAreaPlot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -129,6 +130,124 @@ QStringList labels(const PickerModel &model, int role = PickerModel::LabelRole)
     for (int row = 0; row < model.rowCount(); ++row)
         result << model.data(model.index(row), role).toString();
     return result;
+}
+
+// Whether a pixel within `reach` of a point has the colour, give or take a little smoothing.
+bool drawnNear(const QImage &image, QPointF at, const QColor &colour, int reach = 1, int tolerance = 10)
+{
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint pixel(int(std::floor(at.x())) + dx, int(std::floor(at.y())) + dy);
+            if (!image.rect().contains(pixel))
+                continue;
+            const QColor found = image.pixelColor(pixel);
+            if (std::abs(found.red() - colour.red()) <= tolerance &&
+                std::abs(found.green() - colour.green()) <= tolerance &&
+                std::abs(found.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+// `share` of `over` laid on `under`.
+QColor blend(const QColor &under, const QColor &over, double share)
+{
+    return QColor::fromRgbF(float(under.redF() + (over.redF() - under.redF()) * share),
+                            float(under.greenF() + (over.greenF() - under.greenF()) * share),
+                            float(under.blueF() + (over.blueF() - under.blueF()) * share));
+}
+
+QByteArray qmlList(const QList<double> &values)
+{
+    QStringList parts;
+    for (double value : values)
+        parts << QString::number(value);
+    return "[" + parts.join(u", ").toUtf8() + "]";
+}
+
+QByteArray qmlDays(const QString &first, int count)
+{
+    QStringList parts;
+    const QDate start = QDate::fromString(first, Qt::ISODate);
+    for (int i = 0; i < count; ++i)
+        parts << u'"' + start.addDays(i).toString(Qt::ISODate) + u'"';
+    return "[" + parts.join(u", ").toUtf8() + "]";
+}
+
+const QColor kCurve("#534AB7");
+const QColor kPrevious("#B4B2A9");
+const QColor kPanel("#FAFAF8");
+// Ten days with a peak on the seventh; no day sits under the value axis' labels.
+const QList<double> kDays{120, 0, 340, 80, 0, 40, 500, 220, 90, 0};
+
+// What the caller hands the charts in one language.
+struct ChartTexts {
+    const char *language;
+    const char *current;
+    const char *previous;
+    const char *estimate;
+    const char *drop;
+    const char *steps[3];
+    const char *other;
+};
+const ChartTexts kEnglishCharts{"en",       "This period", "Previous period",
+                                "estimate", "drop",        {"Opened the page", "Created an order", "Paid"},
+                                "Other"};
+const ChartTexts kRussianCharts{"ru",     "Этот период", "Прошлый период",
+                                "оценка", "отток",       {"Открыли страницу", "Создали заказ", "Оплатили"},
+                                "Другое"};
+
+// A month of sales with a quiet stretch, the month before it, a week, bars and a funnel.
+QByteArray chartGallery(const ChartTexts &texts)
+{
+    QList<double> month;
+    QList<double> before;
+    for (int day = 0; day < 30; ++day) {
+        const bool quiet = day >= 9 && day <= 12;
+        month << (quiet ? 0 : std::round(420 + 260 * std::sin(day / 3.0) + 140 * std::cos(day / 1.7)));
+        before << std::round(300 + 180 * std::cos(day / 4.0));
+    }
+    const QByteArray language = QByteArray("'") + texts.language + "'";
+    return "Column {\n"
+           "  x: 20; y: 20; width: 580; spacing: 16\n"
+           "  SalesAreaChart { objectName: 'galleryChart'; width: parent.width; currency: 'EUR'; language: " +
+           language + "; currentLabel: '" + texts.current + "'; previousLabel: '" + texts.previous +
+           "'\n    values: " + qmlList(month) + "\n    previousValues: " + qmlList(before) +
+           "\n    dates: " + qmlDays("2026-03-02", 30) + "\n    previousDates: " + qmlDays("2026-01-31", 30) +
+           " }\n"
+           "  SalesAreaChart { width: parent.width; currency: 'RSD'; language: " +
+           language + "; currentLabel: '" + texts.current +
+           "'; values: [0, 1200, 5400, 800, 0, 15000, 9000]; dates: " + qmlDays("2026-03-04", 7) +
+           " }\n"
+           "  HorizontalBarList { width: parent.width; color: '#185FA5'; language: " +
+           language +
+           "\n    entries: [{label: 'instagram', value: 12400}, {label: 'telegram', value: 3100}, "
+           "{label: '" +
+           texts.other +
+           "', value: 40}] }\n"
+           "  HorizontalBarList { width: parent.width; color: '#534AB7'; valueFormat: 'money'; currency: "
+           "'EUR'; "
+           "language: " +
+           language +
+           "\n    entries: [{label: 'spring_sale', value: 48120.5}, {label: 'newsletter', "
+           "value: 9800}] }\n"
+           "  FunnelStep { width: parent.width; chevronBelow: true; stepIndex: 1; stepKey: 'page_open'; "
+           "count: 12840; "
+           "largestCount: 12840; language: " +
+           language + "; label: '" + texts.steps[0] +
+           "' }\n"
+           "  FunnelStep { width: parent.width; chevronBelow: true; stepIndex: 5; stepKey: 'order_created'; "
+           "count: 412; largestCount: 12840; dropFromPrevPct: 12.345; inferred: true; language: " +
+           language + "; label: '" + texts.steps[1] + "'; inferredText: '" + texts.estimate +
+           "'; dropLabel: '" + texts.drop +
+           "' }\n"
+           "  FunnelStep { width: parent.width; stepIndex: 6; stepKey: 'paid'; count: 398; largestCount: "
+           "12840; "
+           "dropFromPrevPct: 0; language: " +
+           language + "; label: '" + texts.steps[2] + "'; dropLabel: '" + texts.drop +
+           "' }\n"
+           "}";
 }
 
 } // namespace
@@ -621,9 +740,232 @@ private slots:
         QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
-    // Only makes a picture (screens/components.png) of every element for people to look at,
-    // in English: it checks nothing of what the elements show and fails only when one cannot
-    // be made. The tests above check the elements.
+    // The picture itself: the curve's colour where the points are computed, the gradient
+    // under it, the panel above it.
+    void chartCurveAtComputedPoints()
+    {
+        Scene scene(*m_engine,
+                    "SalesAreaChart { objectName: 'chart'; x: 20; y: 20; width: 600; language: 'en'; "
+                    "currency: 'EUR'; values: " +
+                        qmlList(kDays) + "; dates: " + qmlDays("2026-03-02", 10) + " }",
+                    {640, 260});
+        QVERIFY(scene.ready());
+        auto *plot = qobject_cast<SalesAreaPlot *>(scene.find("salesPlot"));
+        QVERIFY(plot);
+        QCOMPARE(plot->height(), 160.0);
+        const QImage image = scene.grab().convertToFormat(QImage::Format_RGB32);
+        const SalesChartGeometry geometry = plot->chartGeometry();
+        QCOMPARE(geometry.points().size(), kDays.size());
+        for (const QPointF &point : geometry.points()) {
+            const QPointF at = plot->mapToScene(point);
+            QVERIFY2(drawnNear(image, at, kCurve),
+                     qPrintable(QStringLiteral("no curve at %1,%2").arg(at.x()).arg(at.y())));
+            // Well above a low day there is only the panel.
+            if (point.y() > 100) {
+                const QPointF above = plot->mapToScene({point.x(), geometry.inner().top() + 30});
+                QCOMPARE(image.pixelColor(above.toPoint()), kPanel);
+            }
+        }
+        // Faint grid lines, one pixel each, at the inner top and each third below it (the bottom
+        // one lies under the last day's curve).
+        const QColor gridColour = blend(kPanel, Qt::black, 0.06);
+        for (qreal y : geometry.gridLineYs().mid(0, 3)) {
+            const QPointF on = plot->mapToScene({geometry.inner().right() - 1, y});
+            QVERIFY2(drawnNear(image, on, gridColour, 0, 2), qPrintable(QStringLiteral("grid at %1").arg(y)));
+            QCOMPARE(image.pixelColor(on.toPoint() + QPoint(0, 2)), kPanel);
+        }
+        // Under the peak the fill fades from 22 % at the inner top to nothing at the bottom line.
+        const QPointF peak = geometry.points().at(6);
+        const QRectF inner = geometry.inner();
+        const auto fillAt = [&](qreal y) {
+            return blend(kPanel, kCurve, 0.22 * (inner.bottom() - y) / inner.height());
+        };
+        for (qreal y : {inner.top() + 10, inner.center().y() + 4, inner.bottom() - 3})
+            QVERIFY2(drawnNear(image, plot->mapToScene({peak.x() + 0.5, y + 0.5}), fillAt(y + 0.5), 0, 3),
+                     qPrintable(QStringLiteral("fill at %1").arg(y)));
+    }
+
+    // The previous period is drawn dashed only while its values are set.
+    void chartPreviousPeriodDashed()
+    {
+        Scene scene(
+            *m_engine,
+            "SalesAreaChart { objectName: 'chart'; x: 20; y: 20; width: 600; language: 'en'; "
+            "currency: 'EUR'; currentLabel: 'This period'; previousLabel: 'Previous period'; values: " +
+                qmlList(kDays) + "; dates: " + qmlDays("2026-03-02", 10) + " }",
+            {640, 280});
+        QVERIFY(scene.ready());
+        auto *plot = qobject_cast<SalesAreaPlot *>(scene.find("salesPlot"));
+        QObject *chart = scene.find("chart");
+        const QRect area = plot->mapRectToScene(plot->boundingRect()).toRect();
+        const auto greyPixels = [&] {
+            const QImage image = scene.grab().convertToFormat(QImage::Format_RGB32);
+            int count = 0;
+            // Right of the value axis' labels, whose smoothed edges come close to the grey.
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left() + 100; x <= area.right(); ++x)
+                    count += drawnNear(image, {qreal(x), qreal(y)}, kPrevious, 0, 20) ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(greyPixels(), 0);
+        QVERIFY(!scene.item("chartLegendPrevious")->isVisible());
+
+        // A flat previous period at 250: half the scale of the 500 peak.
+        chart->setProperty("previousValues", QVariantList(10, 250));
+        QVERIFY(scene.item("chartLegendPrevious")->isVisible());
+        QVERIFY(greyPixels() > 100);
+        const QImage image = scene.grab().convertToFormat(QImage::Format_RGB32);
+        const qreal lineY = plot->chartGeometry().previousPoints().at(1).y();
+        QCOMPARE(lineY, 16 + 136 / 2.0);
+        int changes = 0;
+        bool wasGrey = false;
+        // Along its first stretch, away from the current curve: dashes and gaps take turns.
+        const QPointF from = plot->mapToScene({plot->chartGeometry().points().at(0).x() + 20, lineY});
+        for (int x = int(from.x()); x < int(from.x()) + 40; ++x) {
+            const bool grey = drawnNear(image, {qreal(x), from.y()}, kPrevious, 0, 20);
+            changes += grey != wasGrey ? 1 : 0;
+            wasGrey = grey;
+        }
+        QVERIFY2(changes >= 6, qPrintable(QString::number(changes)));
+
+        chart->setProperty("previousValues", QVariantList());
+        QCOMPARE(greyPixels(), 0);
+        QVERIFY(!scene.item("chartLegendPrevious")->isVisible());
+    }
+
+    // Left/Right walk the crosshair day by day when the chart has the keyboard; the tooltip
+    // follows with both periods' figures and stays inside the chart; the mouse does the same.
+    void chartCrosshairFollowsKeys()
+    {
+        Scene scene(*m_engine,
+                    "Column { Button { objectName: 'before'; width: 200; label: 'Before' }\n"
+                    "SalesAreaChart { objectName: 'chart'; width: 600; language: 'en'; currency: 'EUR'; "
+                    "currentLabel: 'This period'; previousLabel: 'Previous period'; values: " +
+                        qmlList(kDays) + "; dates: " + qmlDays("2026-03-02", 10) +
+                        "; previousValues: [60, 10]; previousDates: " + qmlDays("2026-02-20", 2) + " } }",
+                    {640, 320});
+        QVERIFY(scene.ready());
+        auto *plot = qobject_cast<SalesAreaPlot *>(scene.find("salesPlot"));
+        QQuickItem *tooltip = scene.item("chartTooltip");
+        QVERIFY(!tooltip->isVisible());
+        scene.item("before")->forceActiveFocus();
+        scene.key(Qt::Key_Tab);
+        QVERIFY(scene.item("chart")->hasActiveFocus());
+
+        struct Step {
+            Qt::Key key;
+            int index;
+            const char *title;
+            const char *current;
+            const char *previous;
+        };
+        const QList<Step> steps{{Qt::Key_Right, 0, "Mon, Mar 2", "€120", "€60"},
+                                {Qt::Key_Right, 1, "Tue, Mar 3", "€0", "€10"},
+                                {Qt::Key_Right, 2, "Wed, Mar 4", "€340", "—"},
+                                {Qt::Key_Left, 1, "Tue, Mar 3", "€0", "€10"}};
+        for (const Step &step : steps) {
+            scene.key(step.key);
+            QCOMPARE(plot->activeIndex(), step.index);
+            QVERIFY(tooltip->isVisible());
+            QCOMPARE(scene.read("tooltipTitle", "text").toString(), QString::fromUtf8(step.title));
+            QCOMPARE(scene.read("tooltipCurrent", "text").toString(), QString::fromUtf8(step.current));
+            QCOMPARE(scene.read("tooltipPrevious", "text").toString(), QString::fromUtf8(step.previous));
+            const qreal crosshair = plot->mapToScene({plot->activeX(), 0}).x();
+            QVERIFY(tooltip->mapToScene({}).x() > crosshair);
+            // The crosshair is drawn where the day is, up to the inner top, far from these days' curve.
+            const QImage image = scene.grab().convertToFormat(QImage::Format_RGB32);
+            const QPointF high = plot->mapToScene({plot->activeX(), plot->chartGeometry().inner().top() + 4});
+            QVERIFY(drawnNear(image, high, kPrevious, 0, 4));
+        }
+
+        // At the far end the tooltip turns to the crosshair's left rather than leave the chart.
+        for (int i = 0; i < 12; ++i)
+            scene.key(Qt::Key_Right);
+        QCOMPARE(plot->activeIndex(), 9);
+        QCOMPARE(scene.read("tooltipCurrent", "text").toString(), QStringLiteral("€0"));
+        const qreal crosshair = plot->mapToScene({plot->activeX(), 0}).x();
+        QVERIFY(tooltip->mapToScene({tooltip->width(), 0}).x() < crosshair);
+
+        scene.key(Qt::Key_Escape);
+        QCOMPARE(plot->activeIndex(), -1);
+        QVERIFY(!tooltip->isVisible());
+
+        // The mouse picks the nearest day; leaving the chart puts the crosshair away.
+        const QPointF fifth = plot->mapToScene(plot->chartGeometry().points().at(4) + QPointF(10, 0));
+        QTest::mouseMove(scene.window(), fifth.toPoint());
+        QTRY_COMPARE(plot->activeIndex(), 4);
+        QVERIFY(tooltip->isVisible());
+        QTest::mouseMove(scene.window(), plot->mapToScene(plot->chartGeometry().points().at(7)).toPoint());
+        QTRY_COMPARE(plot->activeIndex(), 7);
+        QCOMPARE(scene.read("tooltipCurrent", "text").toString(), QStringLiteral("€220"));
+        QTest::mouseMove(scene.window(), QPoint(620, 310));
+        QTRY_COMPARE(plot->activeIndex(), -1);
+    }
+
+    void barList()
+    {
+        Scene scene(*m_engine,
+                    "HorizontalBarList { objectName: 'bars'; x: 20; y: 20; width: 400; language: 'en'\n"
+                    "  entries: [{label: 'Instagram', value: 1500}, {label: '<b>Other</b>', value: 3}] }");
+        QVERIFY(scene.ready());
+        QList<QQuickItem *> bars = scene.items("bar");
+        QCOMPARE(bars.size(), 2);
+        QCOMPARE(bars.at(0)->width(), 400.0);
+        QCOMPARE(bars.at(1)->width(), 8.0); // never under 2 %
+        QCOMPARE(bars.at(1)->opacity(), 1.0);
+        const QList<QQuickItem *> values = scene.items("barValue");
+        QCOMPARE(values.at(0)->property("text").toString(), QStringLiteral("1.5K"));
+        const QList<QQuickItem *> labels = scene.items("barLabel");
+        QCOMPARE(labels.at(1)->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(labels.at(0)->width() <= 280);
+
+        scene.find("bars")->setProperty("entries", QVariantList{QVariantMap{{"label", "a"}, {"value", 0}}});
+        bars = scene.items("bar");
+        QCOMPARE(bars.size(), 1);
+        QCOMPARE(bars.at(0)->width(), 40.0);
+        QCOMPARE(bars.at(0)->opacity(), 0.4);
+    }
+
+    void funnelStep_data()
+    {
+        QTest::addColumn<QByteArray>("drop");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+
+        QTest::newRow("a loss") << QByteArray("12.345") << true << u"\u221212.3%"_qs << QColor("#993556");
+        QTest::newRow("none lost") << QByteArray("0") << true << QStringLiteral("0.0%") << QColor("#0F6E56");
+        QTest::newRow("first step") << QByteArray("null") << false << QString() << QColor();
+    }
+
+    void funnelStep()
+    {
+        QFETCH(QByteArray, drop);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        Scene scene(*m_engine, "FunnelStep { x: 20; y: 20; width: 400; language: 'en'; stepIndex: 5; "
+                               "stepKey: 'order_created'; label: 'Created an order'; count: 4; "
+                               "largestCount: 400; inferred: true; inferredText: 'estimate'; "
+                               "dropLabel: 'drop'; dropFromPrevPct: " +
+                                   drop + " }");
+        QVERIFY(scene.ready());
+        QCOMPARE(scene.read("funnelLabel", "text").toString(), QStringLiteral("5. Created an order"));
+        QCOMPARE(scene.read("funnelCount", "text").toString(), QStringLiteral("4"));
+        QVERIFY(scene.item("funnelInferred")->isVisible());
+        QCOMPARE(scene.item("funnelBar")->width(), 8.0); // 1 % is drawn as 2 %
+        QCOMPARE(scene.read("funnelBar", "color").value<QColor>(), QColor("#534AB7"));
+        QCOMPARE(scene.item("funnelDrop")->isVisible(), shown);
+        if (shown) {
+            QCOMPARE(scene.read("funnelDrop", "text").toString(), text);
+            QCOMPARE(scene.read("funnelDrop", "color").value<QColor>(), colour);
+        }
+    }
+
+    // Only makes a picture (screens/components.png) of every element for people to look at, in
+    // English, and the charts also in Russian (alone in screens/charts-en.png, charts-ru.png): it
+    // checks nothing of what the elements show and fails only when one cannot be made. The
+    // tests above check the elements.
     void gallery()
     {
         Scene main(*m_engine, R"(
@@ -722,22 +1064,46 @@ Row {
             shots << scene.grab();
         }
 
-        const int gap = 16;
-        int rowWidth = gap;
-        int rowHeight = 0;
-        for (qsizetype i = 1; i < shots.size(); ++i) {
-            rowWidth += shots.at(i).width() + gap;
-            rowHeight = std::max(rowHeight, shots.at(i).height());
+        // The charts, in English and in Russian side by side, each with its tooltip open.
+        QList<QImage> charts;
+        for (const ChartTexts &texts : {kEnglishCharts, kRussianCharts}) {
+            Scene scene(*m_engine, chartGallery(texts), {620, 960});
+            QVERIFY(scene.ready());
+            scene.find("galleryChart")->setProperty("activeIndex", 17);
+            QTRY_VERIFY(scene.item("chartTooltip")->isVisible());
+            charts << scene.grab();
         }
-        QImage sheet(std::max(shots.first().width(), rowWidth), shots.first().height() + rowHeight + 2 * gap,
-                     QImage::Format_RGB32);
+        QDir().mkpath(QStringLiteral("screens"));
+        QVERIFY(charts.at(0).save(QStringLiteral("screens/charts-en.png")));
+        QVERIFY(charts.at(1).save(QStringLiteral("screens/charts-ru.png")));
+
+        const QList<QList<QImage>> rows{{shots.first()}, shots.mid(1), charts};
+        const int gap = 16;
+        int width = 0;
+        int height = gap;
+        for (const QList<QImage> &row : rows) {
+            int rowWidth = gap;
+            int rowHeight = 0;
+            for (const QImage &shot : row) {
+                rowWidth += shot.width() + gap;
+                rowHeight = std::max(rowHeight, shot.height());
+            }
+            width = std::max(width, rowWidth);
+            height += rowHeight + gap;
+        }
+        QImage sheet(width, height, QImage::Format_RGB32);
         sheet.fill(QColor("#D0CEC8"));
         QPainter painter(&sheet);
-        painter.drawImage(0, 0, shots.first());
-        int x = gap;
-        for (qsizetype i = 1; i < shots.size(); ++i) {
-            painter.drawImage(x, shots.first().height() + gap, shots.at(i));
-            x += shots.at(i).width() + gap;
+        int y = 0;
+        for (const QList<QImage> &row : rows) {
+            int x = row.size() == 1 ? 0 : gap;
+            int rowHeight = 0;
+            for (const QImage &shot : row) {
+                painter.drawImage(x, y, shot);
+                x += shot.width() + gap;
+                rowHeight = std::max(rowHeight, shot.height());
+            }
+            y += rowHeight + gap;
         }
         painter.end();
         QDir().mkpath(QStringLiteral("screens"));
