@@ -17,33 +17,34 @@ QueryParams period(const QString &startDate, const QString &endDate)
 QFuture<ApiResult> AnalyticsApi::sales(const QString &startDate, const QString &endDate,
                                        const QString &eventUuid) const
 {
-    return m_client->get(QStringLiteral("/analytics/sales") +
-                         queryString(period(startDate, endDate) +
-                                     QueryParams{{QStringLiteral("event_uuid"), eventUuid}}));
+    return m_client->get(
+        QStringLiteral("/analytics/sales") +
+        queryString(period(startDate, endDate) + QueryParams{{QStringLiteral("event_uuid"), eventUuid}}));
 }
 
 QFuture<ApiResult> AnalyticsApi::popular(const QString &startDate, const QString &endDate,
                                          const QString &sort) const
 {
-    return m_client->get(QStringLiteral("/analytics/popular") +
-                         queryString(period(startDate, endDate) + QueryParams{{QStringLiteral("sort"), sort}}));
+    return m_client->get(
+        QStringLiteral("/analytics/popular") +
+        queryString(period(startDate, endDate) + QueryParams{{QStringLiteral("sort"), sort}}));
 }
 
-QFuture<ApiResult> AnalyticsApi::utm(const QString &startDate, const QString &endDate, const QString &eventUuid,
-                                     const QString &groupBy) const
+QFuture<ApiResult> AnalyticsApi::utm(const QString &startDate, const QString &endDate,
+                                     const QString &eventUuid, const QString &groupBy) const
 {
-    return m_client->get(QStringLiteral("/analytics/utm") +
-                         queryString(period(startDate, endDate) +
-                                     QueryParams{{QStringLiteral("event_uuid"), eventUuid},
-                                                 {QStringLiteral("group_by"), groupBy}}));
+    return m_client->get(
+        QStringLiteral("/analytics/utm") +
+        queryString(period(startDate, endDate) + QueryParams{{QStringLiteral("event_uuid"), eventUuid},
+                                                             {QStringLiteral("group_by"), groupBy}}));
 }
 
 QFuture<ApiResult> AnalyticsApi::conversion(const QString &startDate, const QString &endDate,
                                             const QString &eventUuid) const
 {
-    return m_client->get(QStringLiteral("/analytics/conversion") +
-                         queryString(period(startDate, endDate) +
-                                     QueryParams{{QStringLiteral("event_uuid"), eventUuid}}));
+    return m_client->get(
+        QStringLiteral("/analytics/conversion") +
+        queryString(period(startDate, endDate) + QueryParams{{QStringLiteral("event_uuid"), eventUuid}}));
 }
 
 } // namespace tivora

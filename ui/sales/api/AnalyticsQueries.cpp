@@ -63,9 +63,8 @@ QueryKey AnalyticsQueries::conversionKey(const DateRange &range, const QString &
 
 QueryOptions AnalyticsQueries::sales(const AnalyticsSelection &s) const
 {
-    return read(salesKey(s.range, s.eventUuid), [api = m_api, s] {
-        return api.sales(s.range.startText(), s.range.endText(), s.eventUuid);
-    });
+    return read(salesKey(s.range, s.eventUuid),
+                [api = m_api, s] { return api.sales(s.range.startText(), s.range.endText(), s.eventUuid); });
 }
 
 QueryOptions AnalyticsQueries::popular(const AnalyticsSelection &s) const
@@ -86,7 +85,9 @@ QueryOptions AnalyticsQueries::utm(const AnalyticsSelection &s) const
 {
     return read(
         utmKey(s.range, s.eventUuid, s.utmGroupBy),
-        [api = m_api, s] { return api.utm(s.range.startText(), s.range.endText(), s.eventUuid, s.utmGroupBy); },
+        [api = m_api, s] {
+            return api.utm(s.range.startText(), s.range.endText(), s.eventUuid, s.utmGroupBy);
+        },
         s.activeTab == QLatin1String("utm"));
 }
 

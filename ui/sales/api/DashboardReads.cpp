@@ -42,19 +42,20 @@ DashboardReads::DashboardReads(ApiClient *client, QueryClient *cache, const QDat
         return observer;
     };
     // Each watch sends its request at once: the four are in flight before any answers.
-    m_stats = follow(eventRead({QStringLiteral("events"), QStringLiteral("stats")},
-                               [events] { return events.stats(); }));
+    m_stats = follow(
+        eventRead({QStringLiteral("events"), QStringLiteral("stats")}, [events] { return events.stats(); }));
     m_sales = follow(AnalyticsQueries(client).salesForDay(m_today));
-    m_events = follow(eventRead({QStringLiteral("events"), QStringLiteral("list"),
-                                 QJsonObject{{QStringLiteral("status"), QStringLiteral("published")},
-                                             {QStringLiteral("lifecycle"), QStringLiteral("active")},
-                                             {QStringLiteral("per_page"), 5}}},
-                                [events] {
-                                    return events.list({{QStringLiteral("status"), QStringLiteral("published")},
-                                                        {QStringLiteral("lifecycle"), QStringLiteral("active")},
-                                                        {QStringLiteral("per_page"), 5},
-                                                        {QStringLiteral("sort"), QStringLiteral("start_date")}});
-                                }));
+    m_events =
+        follow(eventRead({QStringLiteral("events"), QStringLiteral("list"),
+                          QJsonObject{{QStringLiteral("status"), QStringLiteral("published")},
+                                      {QStringLiteral("lifecycle"), QStringLiteral("active")},
+                                      {QStringLiteral("per_page"), 5}}},
+                         [events] {
+                             return events.list({{QStringLiteral("status"), QStringLiteral("published")},
+                                                 {QStringLiteral("lifecycle"), QStringLiteral("active")},
+                                                 {QStringLiteral("per_page"), 5},
+                                                 {QStringLiteral("sort"), QStringLiteral("start_date")}});
+                         }));
     m_orders = follow(OrderQueries(client, cache).recentOrders(3));
 }
 

@@ -35,7 +35,8 @@ std::optional<QFuture<ApiResult>> refusedWithoutSignature(const QString &signatu
 {
     if (!signature.isEmpty())
         return std::nullopt;
-    return QtFuture::makeReadyFuture(ApiResult::failure(ApiError::local(QStringLiteral("signature required"))));
+    return QtFuture::makeReadyFuture(
+        ApiResult::failure(ApiError::local(QStringLiteral("signature required"))));
 }
 
 } // namespace
@@ -70,7 +71,8 @@ QList<ListedStatus> OrderQueries::listedStatuses(const QJsonValue &statuses)
     QList<ListedStatus> listed;
     for (const QJsonValue &value : statuses.toArray()) {
         const QJsonObject status = value.toObject();
-        listed.append({integer(status.value(QStringLiteral("id"))), status.value(QStringLiteral("name")).toString()});
+        listed.append(
+            {integer(status.value(QStringLiteral("id"))), status.value(QStringLiteral("name")).toString()});
     }
     return listed;
 }
@@ -118,7 +120,9 @@ QueryOptions OrderQueries::orderDetail(const QString &signature) const
 QueryOptions OrderQueries::recentOrders(int perPage) const
 {
     return read(QueryKey{Orders, QStringLiteral("list"), QJsonObject{{QStringLiteral("per_page"), perPage}}},
-                60'000, [api = m_api, perPage] { return api.list({{QStringLiteral("per_page"), perPage}}); });
+                60'000, [api = m_api, perPage] {
+                    return api.list({{QStringLiteral("per_page"), perPage}});
+                });
 }
 
 MutationOptions OrderQueries::sendTicketEmail(const QString &signature) const

@@ -51,6 +51,11 @@ DateRange rangeForPreset(const QString &preset, const QDate &today)
     return {today.addDays(-(days - 1)), today, days};
 }
 
+DateRange rangeForPreset(const QString &preset, const QDateTime &now)
+{
+    return rangeForPreset(preset, now.toLocalTime().date());
+}
+
 DateRange previousRange(const DateRange &range)
 {
     const QDate end = range.start.addDays(-1);

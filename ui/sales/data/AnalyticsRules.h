@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -24,6 +25,7 @@ struct DateRange {
 // 7d, 30d or 90d (anything else counts as 90 days), ending today.
 int presetDays(const QString &preset);
 DateRange rangeForPreset(const QString &preset, const QDate &today);
+DateRange rangeForPreset(const QString &preset, const QDateTime &now); // now's local date
 // The same number of days just before the range.
 DateRange previousRange(const DateRange &range);
 

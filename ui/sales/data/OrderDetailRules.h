@@ -12,12 +12,12 @@ namespace tivora {
 // whose e-mail and PDF it shares with the other codes of that item.
 struct TicketRow {
     QString key;
-    QString code;        // empty: no code
+    QString code; // empty: no code
     QString name;
     double price = 0;
     QString checkedInAt; // ISO date-time; empty: not checked in
     qint64 orderItemId = 0;
-    QString pdfUrl;      // empty: no PDF
+    QString pdfUrl; // empty: no PDF
 };
 
 // From the detail's `tickets` (tiket_details, else codes, else one row) and its `items`.

@@ -31,11 +31,14 @@ QList<DatePreset> datePresets(const QDate &today)
         const QString name = QString::fromLatin1(id);
         return DatePreset{name, QStringLiteral("ordersFilters.preset.") + name, from, to};
     };
-    return {preset("today", today, today),
-            preset("yesterday", today.addDays(-1), today.addDays(-1)),
-            preset("last7", today.addDays(-6), today),
-            preset("last30", today.addDays(-29), today),
+    return {preset("today", today, today), preset("yesterday", today.addDays(-1), today.addDays(-1)),
+            preset("last7", today.addDays(-6), today), preset("last30", today.addDays(-29), today),
             preset("this_month", QDate(today.year(), today.month(), 1), today)};
+}
+
+QList<DatePreset> datePresets(const QDateTime &now)
+{
+    return datePresets(now.toLocalTime().date());
 }
 
 std::optional<QString> presetOf(const QString &dateFrom, const QString &dateTo, const QDate &today)

@@ -3,6 +3,7 @@
 #include "api/QueryString.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -34,16 +35,18 @@ struct DatePreset {
 // In the order the sheet shows them. Calendar days, never 24-hour steps: a day that is 23 or
 // 25 hours long (a clock change) still counts as one.
 QList<DatePreset> datePresets(const QDate &today);
+// The same from the machine's local date of `now`.
+QList<DatePreset> datePresets(const QDateTime &now);
 // The first preset whose range equals both dates; none when the dates are empty or match none.
 std::optional<QString> presetOf(const QString &dateFrom, const QString &dateTo, const QDate &today);
 
 // Everything one list of orders depends on.
 struct OrderListQuery {
-    QString filter;       // all, paid, pending, cancelled
-    QString search;       // trimmed; empty sends nothing
+    QString filter; // all, paid, pending, cancelled
+    QString search; // trimmed; empty sends nothing
     QString routeEventUuid;
     std::optional<qint64> statusId;
-    QString eventUuid;    // the advanced event, else the route's
+    QString eventUuid; // the advanced event, else the route's
     QString dateFrom;
     QString dateTo;
     QString paymentMethod;
