@@ -3,6 +3,7 @@
 #include "data/OrderFilters.h"
 #include "data/OrderStatus.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -560,6 +561,38 @@ private slots:
         const QJsonObject detail = json(R"({"event": {"calendar_starts_at": "2026-05-01T10:00:00Z"}})");
         QCOMPARE(bookedDateText(detail, zone, "en"), text);
         QVERIFY(bookedDateText(QJsonObject(), zone, "en").isEmpty());
+    }
+
+    void everyKeyHasItsTextsInThreeLanguages()
+    {
+        QStringList keys;
+        for (const qint64 id : {1, 2, 3, 4, 5})
+            keys.append(orderStatusLabel(id, QString()).key);
+        for (const QString &filter : orderStatusFilters())
+            keys.append(QStringLiteral("orders.filter.") + filter);
+        for (const DatePreset &preset : datePresets(QDate(2026, 12, 16)))
+            keys.append(preset.labelKey);
+        for (const char *preset : {"7d", "30d", "90d"})
+            keys.append(QStringLiteral("analytics.preset.") + QLatin1String(preset));
+        for (const char *day : {"mon", "tue", "wed", "thu", "fri", "sat", "sun"})
+            keys.append(QStringLiteral("analytics.weekdayShort.") + QLatin1String(day));
+        keys << "analytics.deltaPct"
+             << "orderDetail.toast.emailPartialBody"
+             << "orderDetail.toast.pdfSavedBody"
+             << "orderDetail.confirmStatus.title"
+             << "orderDetail.confirmStatus.body"
+             << "orderDetail.confirmStatus.confirm";
+        for (const char *language : {"en", "ru", "sr"}) {
+            QFile file(QStringLiteral(":/tivora/locales/%1.json").arg(QLatin1String(language)));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+            for (const QString &key : keys) {
+                QJsonValue node = table;
+                for (const QString &part : key.split(u'.'))
+                    node = node.toObject().value(part);
+                QVERIFY2(!node.toString().isEmpty(), qPrintable(QString::fromLatin1(language) + u' ' + key));
+            }
+        }
     }
 };
 
