@@ -1,7 +1,9 @@
+#include "api/EventQueries.h"
 #include "api/OrderQueries.h"
 #include "data/OrderDetailRules.h"
 #include "data/OrderFilters.h"
 #include "data/OrderStatus.h"
+#include "query/QueryClient.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -561,6 +563,21 @@ private slots:
         const QJsonObject detail = json(R"({"event": {"calendar_starts_at": "2026-05-01T10:00:00Z"}})");
         QCOMPARE(bookedDateText(detail, zone, "en"), text);
         QVERIFY(bookedDateText(QJsonObject(), zone, "en").isEmpty());
+    }
+
+    void bookedDateZoneComesFromTheCachedEvent()
+    {
+        QueryClient cache;
+        const OrderQueries queries(nullptr, &cache);
+        QVERIFY(queries.cachedEventTimeZone("ev-1").isEmpty()); // not cached yet: the machine's zone
+        cache.setQueryData(EventQueries::detailKey("ev-1"),
+                           QJsonObject{{"uuid", "ev-1"}, {"timezone", "Asia/Tokyo"}});
+        QCOMPARE(queries.cachedEventTimeZone("ev-1"), QStringLiteral("Asia/Tokyo"));
+        const QJsonObject detail =
+            json(R"({"event": {"uuid": "ev-1", "calendar_starts_at": "2026-05-01T10:00:00Z"}})");
+        QCOMPARE(bookedDateText(detail, queries.cachedEventTimeZone("ev-1"), "en"),
+                 QStringLiteral("1 May, 19:00"));
+        QVERIFY(queries.cachedEventTimeZone("").isEmpty());
     }
 
     void everyKeyHasItsTextsInThreeLanguages()

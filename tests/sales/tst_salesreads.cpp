@@ -285,6 +285,40 @@ private slots:
         QCOMPARE(patches[0]["body"]["status_id"].toInt(), 3);
     }
 
+    void pagesAreAppendedWithTheFirstStatusIdOfTheList()
+    {
+        // The service's own list: ids as floats, a refund named only by its marker, listed first.
+        serve("GET", "/orders/statuses",
+              ok(QJsonArray{QJsonObject{{"id", 9.0}, {"name", "ВОЗВРАТ"}},
+                            QJsonObject{{"id", 3}, {"name", "Отменён"}},
+                            QJsonObject{{"id", 2}, {"name", "Оплачен"}, {"extra", true}}}));
+        const auto page = [](int number, const char *signature) {
+            return ok(QJsonArray{QJsonObject{{"signature", signature}}},
+                      {{"meta", QJsonObject{{"current_page", number}, {"last_page", 2.0}, {"total", 2}}}});
+        };
+        serve("GET", "/orders", page(1, "A"), 0, 1);
+        serve("GET", "/orders", page(2, "B"), 0, 1);
+        const OrderQueries queries(client.api.get(), client.cache.get());
+
+        // Before the statuses are known the defaults apply: cancelled asks 3.
+        QCOMPARE(queries.infiniteOrders("cancelled", "", "", {}).key.last()["statusId"].toInt(), 3);
+        std::unique_ptr<QueryObserver> statuses(client.cache->watch(queries.orderStatuses(), nullptr));
+        QTRY_VERIFY(statuses->isSuccess());
+
+        std::unique_ptr<QueryObserver> list(
+            client.cache->watch(queries.infiniteOrders("cancelled", "  ", "", {}), nullptr));
+        QTRY_VERIFY(list->isSuccess());
+        QVERIFY(list->hasNextPage());
+        list->fetchNextPage();
+        QTRY_COMPARE(list->items().size(), 2);
+        QCOMPARE(list->items().at(1).toObject().value("signature").toString(), QStringLiteral("B"));
+        QVERIFY(!list->hasNextPage());
+        const QJsonArray sent = sandbox.requests("/orders");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0]["query"].toString(), QStringLiteral("page=1&per_page=20&status=9"));
+        QCOMPARE(sent[1]["query"].toString(), QStringLiteral("page=2&per_page=20&status=9"));
+    }
+
     void failedStatusChangeReloadsNothing()
     {
         serve("GET", "/orders/SIG-1", ok(QJsonObject{{"signature", "SIG-1"}, {"status_id", 2}}));

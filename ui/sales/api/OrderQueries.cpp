@@ -1,5 +1,6 @@
 #include "OrderQueries.h"
 
+#include "api/EventQueries.h"
 #include "query/QueryClient.h"
 
 #include <QJsonArray>
@@ -82,6 +83,14 @@ QList<ListedStatus> OrderQueries::cachedStatuses() const
     if (!m_cache)
         return {};
     return listedStatuses(m_cache->queryData(statusesKey()).value_or(QJsonValue()));
+}
+
+QString OrderQueries::cachedEventTimeZone(const QString &eventUuid) const
+{
+    if (!m_cache || eventUuid.isEmpty())
+        return {};
+    const std::optional<QJsonValue> event = m_cache->queryData(EventQueries::detailKey(eventUuid));
+    return event ? event->toObject().value(QStringLiteral("timezone")).toString() : QString();
 }
 
 QueryOptions OrderQueries::orderStatuses() const

@@ -33,6 +33,10 @@ public:
     // The status list already cached, or none yet.
     QList<ListedStatus> cachedStatuses() const;
 
+    // The zone of an order's event from the event's cached detail, for its booked date; empty
+    // (the machine's zone) while the detail is not cached or names none.
+    QString cachedEventTimeZone(const QString &eventUuid) const;
+
     // useOrderStatuses, useOrderPaymentMethods: fresh for 5 minutes.
     QueryOptions orderStatuses() const;
     QueryOptions orderPaymentMethods() const;
