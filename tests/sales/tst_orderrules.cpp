@@ -20,11 +20,11 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-QList<ListedStatus> statuses(const QString &spec)
+QList<ListedStatus> statuses(const QString &listed)
 {
     // "1:Pending|2:Paid"
     QList<ListedStatus> list;
-    for (const QString &part : spec.split(u'|', Qt::SkipEmptyParts))
+    for (const QString &part : listed.split(u'|', Qt::SkipEmptyParts))
         list.append({part.section(u':', 0, 0).toLongLong(), part.section(u':', 1)});
     return list;
 }
