@@ -3,6 +3,7 @@
 #include "data/OrderDetailRules.h"
 #include "data/OrderFilters.h"
 #include "data/OrderStatus.h"
+#include "i18n/TranslationTables.h"
 #include "query/QueryClient.h"
 
 #include <QFile>
@@ -464,6 +465,40 @@ private slots:
             QCOMPARE(line->count, count);
             QCOMPARE(line->unitPrice, price);
         }
+    }
+
+    void emailOutcome_data()
+    {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("tone");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("one of two") << 1 << 2 << "info"
+                                    << "Sent 1 out of 2.";
+        QTest::newRow("all") << 2 << 2 << "success"
+                             << "Email has been delivered to the buyer.";
+        QTest::newRow("none") << 0 << 3 << "error"
+                              << "Please try again in a minute.";
+        QTest::newRow("no items") << 0 << 0 << "info"
+                                  << "Tickets are generated after the order is paid.";
+    }
+
+    void emailOutcome()
+    {
+        QFETCH(int, sent);
+        QFETCH(int, total);
+        QFETCH(QString, tone);
+        QFETCH(QString, body);
+        const EmailSendOutcome outcome = ticketEmailOutcome(sent, total);
+        QCOMPARE(outcome.tone, tone);
+        // The English text as the toast shows it, counts filled in.
+        QFile file(QStringLiteral(":/tivora/locales/en.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonValue node = QJsonDocument::fromJson(file.readAll()).object();
+        for (const QString &part : outcome.bodyKey.split(u'.'))
+            node = node.toObject().value(part);
+        QCOMPARE(TranslationTables::fill(node.toString(), {{"sent", outcome.sent}, {"total", outcome.total}}),
+                 body);
     }
 
     void buyerAndInitials_data()

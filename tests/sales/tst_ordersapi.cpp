@@ -87,6 +87,7 @@ private slots:
     {
         const QString signature = firstOrder()["signature"].toString();
         const ApiResult detail = await(queries().api().detail(signature));
+        QVERIFY(detail.ok());
         const QJsonArray tickets = detail.value["tickets"].toArray();
         if (tickets.isEmpty())
             QSKIP("the first order has no tickets");
@@ -94,6 +95,12 @@ private slots:
         const ApiResult sent = await(
             client.cache->mutate(queries().sendTicketEmail(signature), QJsonObject{{"orderItemId", item}}));
         QVERIFY2(sent.ok(), qPrintable(sent.error ? sent.error->message : QString()));
+        QCOMPARE(
+            sandbox
+                .requests(
+                    QStringLiteral("/orders/%1/order-items/%2/send-ticket-email").arg(signature).arg(item))
+                .size(),
+            1);
     }
 
     void salesTodayEqualsTodaysPaidOrders()

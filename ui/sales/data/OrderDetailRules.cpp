@@ -134,6 +134,22 @@ std::optional<TotalsUnitLine> totalsUnitLine(const QJsonObject &detail)
     return TotalsUnitLine{count, number(ticketItem->value(QStringLiteral("price")))};
 }
 
+EmailSendOutcome ticketEmailOutcome(int sent, int total)
+{
+    const auto toast = [sent, total](const char *tone, const char *title, const char *body) {
+        return EmailSendOutcome{QString::fromLatin1(tone),
+                                QStringLiteral("orderDetail.toast.") + QLatin1String(title),
+                                QStringLiteral("orderDetail.toast.") + QLatin1String(body), sent, total};
+    };
+    if (total <= 0)
+        return toast("info", "pdfUnavailableTitle", "pdfUnavailableBody");
+    if (sent >= total)
+        return toast("success", "emailSentTitle", "emailSentBody");
+    if (sent <= 0)
+        return toast("error", "emailFailedTitle", "emailFailedBody");
+    return toast("info", "emailPartialTitle", "emailPartialBody");
+}
+
 BuyerBlock buyerBlock(const QJsonObject &detail)
 {
     const QJsonObject buyer = detail.value(QStringLiteral("buyer")).toObject();

@@ -34,6 +34,17 @@ struct TotalsUnitLine {
 };
 std::optional<TotalsUnitLine> totalsUnitLine(const QJsonObject &detail);
 
+// The toast after "Send email" has ended for every item: all sent, all failed, or how many of
+// how many ("Sent 1 out of 2."). No items: the PDF is not there yet.
+struct EmailSendOutcome {
+    QString tone; // success, error, info
+    QString titleKey;
+    QString bodyKey; // empty: the body is the failure's own message
+    int sent = 0;
+    int total = 0;
+};
+EmailSendOutcome ticketEmailOutcome(int sent, int total);
+
 // The buyer block: the buyer record preferred over the user_ fields, each trimmed.
 struct BuyerBlock {
     QString name;  // "—" when there is none
