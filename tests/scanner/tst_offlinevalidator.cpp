@@ -99,11 +99,11 @@ private slots:
                                                     << ""
                                                     << "miss"
                                                     << "" << false;
-        QTest::newRow("status 4 goes to the service") << "STATUS4"
-                                                      << ""
-                                                      << ""
-                                                      << "miss"
-                                                      << "" << false;
+        QTest::newRow("status 4 is refunded too") << "STATUS4"
+                                                  << ""
+                                                  << ""
+                                                  << "refunded"
+                                                  << "" << false;
         QTest::newRow("no order is accepted") << "FREE"
                                               << ""
                                               << ""

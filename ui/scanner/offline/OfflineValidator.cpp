@@ -1,5 +1,6 @@
 #include "OfflineValidator.h"
 
+#include "data/OrderStatus.h"
 #include "util/JsonFields.h"
 
 #include <QUuid>
@@ -78,7 +79,8 @@ Verdict judge(const OfflineManifest *manifest, const LocalCheckins &local, const
     const std::optional<QJsonObject> order = json::object(ticket, "order"_l);
     const qint64 status = order ? json::integer(*order, "status_id"_l).value_or(-1) : -1;
 
-    if (order && (json::boolean(*order, "is_refunded"_l).value_or(false) || status == 7))
+    // Either refunded id (4, or the service's 7) is refunded here as everywhere else.
+    if (order && (json::boolean(*order, "is_refunded"_l).value_or(false) || isRefundedStatus(status)))
         return {false, localResult(*manifest, ticket, QStringLiteral("refunded"), QJsonValue::Null),
                 std::nullopt};
     if (const std::optional<QJsonObject> known = json::object(ticket, "checkin"_l))

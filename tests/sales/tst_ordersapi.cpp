@@ -1,0 +1,130 @@
+#include "api/AnalyticsApi.h"
+#include "api/OrderQueries.h"
+#include "data/OrderStatus.h"
+#include "support/Await.h"
+#include "support/SignedInApi.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace tivora;
+using tivora::test::await;
+
+// The /orders and /analytics resources against the sandbox's own routes and demo data.
+class TestOrdersApi : public QObject {
+    Q_OBJECT
+
+    test::Sandbox sandbox;
+    test::SignedInApi client;
+
+    OrderQueries queries() const { return OrderQueries(client.api.get(), client.cache.get()); }
+
+    QJsonObject firstOrder()
+    {
+        const ApiResult page = await(queries().api().list({{"page", 1}, {"per_page", 1}}));
+        return page.ok() ? page.value["data"][0].toObject() : QJsonObject();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(sandbox.start());
+        client.signIn(sandbox);
+    }
+
+    void init()
+    {
+        sandbox.clearFaults();
+        sandbox.clearRequests();
+    }
+
+    void statusesIncludeOneNamedOnlyByItsMarker()
+    {
+        const ApiResult listed = await(queries().api().statuses());
+        QVERIFY2(listed.ok(), qPrintable(listed.error ? listed.error->message : QString()));
+        bool outside = false;
+        for (const ListedStatus &status : OrderQueries::listedStatuses(listed.value)) {
+            if (status.id >= 1 && status.id <= 5)
+                continue;
+            outside = true;
+            QVERIFY2(resolveOrderStatusKey(status.id, status.name).has_value(), qPrintable(status.name));
+        }
+        QVERIFY(outside);
+    }
+
+    void listPagesAndSearches()
+    {
+        const ApiResult page = await(queries().api().list({{"page", 1}, {"per_page", 20}}));
+        QVERIFY(page.ok());
+        QVERIFY(page.value["meta"]["total"].toDouble() > 20);
+        QCOMPARE(page.value["meta"]["current_page"].toInt(), 1);
+        const QJsonObject order = page.value["data"][0].toObject();
+        const QString number = order["number"].isString() ? order["number"].toString()
+                                                          : QString::number(order["number"].toInteger());
+        const ApiResult found = await(queries().api().list({{"search", number}}));
+        QVERIFY(found.ok());
+        bool hit = false;
+        for (const QJsonValue &row : found.value["data"].toArray())
+            hit = hit || row["signature"] == order["signature"];
+        QVERIFY(hit);
+    }
+
+    void statusChangePersistsAndAnswersWithABody()
+    {
+        const QJsonObject order = firstOrder();
+        const QString signature = order["signature"].toString();
+        QVERIFY(!signature.isEmpty());
+        const qint64 before = order["status_id"].toInteger();
+        const qint64 other = before == 1 ? 2 : 1;
+        const ApiResult changed = await(client.cache->mutate(queries().updateOrderStatus(signature), other));
+        QVERIFY2(changed.ok(), qPrintable(changed.error ? changed.error->message : QString()));
+        const ApiResult detail = await(queries().api().detail(signature));
+        QCOMPARE(detail.value["status_id"].toInteger(), other);
+        QVERIFY(await(client.cache->mutate(queries().updateOrderStatus(signature), before)).ok());
+    }
+
+    void ticketEmailIsRecorded()
+    {
+        const QString signature = firstOrder()["signature"].toString();
+        const ApiResult detail = await(queries().api().detail(signature));
+        QVERIFY(detail.ok());
+        const QJsonArray tickets = detail.value["tickets"].toArray();
+        if (tickets.isEmpty())
+            QSKIP("the first order has no tickets");
+        const qint64 item = tickets[0]["order_item_id"].toInteger();
+        const ApiResult sent = await(
+            client.cache->mutate(queries().sendTicketEmail(signature), QJsonObject{{"orderItemId", item}}));
+        QVERIFY2(sent.ok(), qPrintable(sent.error ? sent.error->message : QString()));
+        QCOMPARE(
+            sandbox
+                .requests(
+                    QStringLiteral("/orders/%1/order-items/%2/send-ticket-email").arg(signature).arg(item))
+                .size(),
+            1);
+    }
+
+    void salesTodayEqualsTodaysPaidOrders()
+    {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const ApiResult report = await(AnalyticsApi(client.api.get()).sales(today, today));
+        QVERIFY(report.ok());
+        QCOMPARE(report.value["meta"]["start_date"].toString(), today);
+        double paid = 0;
+        for (int page = 1;; ++page) {
+            const ApiResult orders = await(queries().api().list({{"page", page},
+                                                                 {"per_page", 100},
+                                                                 {"status", 2},
+                                                                 {"date_from", today},
+                                                                 {"date_to", today}}));
+            QVERIFY(orders.ok());
+            for (const QJsonValue &order : orders.value["data"].toArray())
+                paid += order["amount_total"].toDouble();
+            if (page >= orders.value["meta"]["last_page"].toInt())
+                break;
+        }
+        QCOMPARE(report.value["kpis"]["total_revenue"].toDouble(), paid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrdersApi)
+#include "tst_ordersapi.moc"
