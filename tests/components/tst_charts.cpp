@@ -1,6 +1,5 @@
 #include "charts/BarListModel.h"
 #include "charts/BarWidths.h"
-#include "charts/DailyRevenue.h"
 #include "charts/FunnelStepFigures.h"
 #include "charts/SalesAreaPlot.h"
 #include "charts/SalesChartGeometry.h"
@@ -229,57 +228,6 @@ private slots:
         const SalesChartGeometry geometry(QSizeF(524, 160), repeated(30, 1));
         QCOMPARE(geometry.labelCentres(6), (QList<qreal>{12, 112, 212, 312, 412, 512}));
         QCOMPARE(geometry.labelCentres(1), (QList<qreal>{262}));
-    }
-
-    void dailyRevenue_data()
-    {
-        QTest::addColumn<QByteArray>("salesByDay");
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QStringList>("dates");
-        QTest::addColumn<QList<double>>("values");
-
-        QTest::newRow("missing days are 0")
-            << QByteArray(R"([{"date":"2026-03-02","revenue":120.5,"tickets_sold":3},
-                             {"date":"2026-03-05","revenue":40,"tickets_sold":1}])")
-            << "2026-03-01"
-            << "2026-03-05" << days("2026-03-01", 5) << QList<double>{0, 120.5, 0, 0, 40};
-        QTest::newRow("across a month end")
-            << QByteArray(R"([{"date":"2026-03-01","revenue":7}])") << "2026-02-27"
-            << "2026-03-01" << QStringList{"2026-02-27", "2026-02-28", "2026-03-01"}
-            << QList<double>{0, 0, 7};
-        QTest::newRow("days outside the range are left out")
-            << QByteArray(R"([{"date":"2026-02-28","revenue":9},{"date":"2026-03-01","revenue":1}])")
-            << "2026-03-01"
-            << "2026-03-01" << QStringList{"2026-03-01"} << QList<double>{1};
-        QTest::newRow("the first entry of a day counts")
-            << QByteArray(R"([{"date":"2026-03-01","revenue":5},{"date":"2026-03-01","revenue":8}])")
-            << "2026-03-01"
-            << "2026-03-01" << QStringList{"2026-03-01"} << QList<double>{5};
-        QTest::newRow("entry without revenue, extra fields")
-            << QByteArray(R"([{"date":"2026-03-01","orders":4},{"date":"2026-03-02","revenue":2.0,"x":1}])")
-            << "2026-03-01"
-            << "2026-03-02" << days("2026-03-01", 2) << QList<double>{0, 2};
-        QTest::newRow("nothing sold") << QByteArray("[]") << "2026-03-01"
-                                      << "2026-03-03" << days("2026-03-01", 3) << QList<double>{0, 0, 0};
-        QTest::newRow("end before start") << QByteArray("[]") << "2026-03-03"
-                                          << "2026-03-01" << QStringList{} << QList<double>{};
-        QTest::newRow("unreadable start") << QByteArray("[]") << ""
-                                          << "2026-03-01" << QStringList{} << QList<double>{};
-    }
-
-    void dailyRevenue()
-    {
-        QFETCH(QByteArray, salesByDay);
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QStringList, dates);
-        QFETCH(QList<double>, values);
-        const DailyRevenue series = DailyRevenue::fromSalesByDay(QJsonDocument::fromJson(salesByDay).array(),
-                                                                 QDate::fromString(start, Qt::ISODate),
-                                                                 QDate::fromString(end, Qt::ISODate));
-        QCOMPARE(series.dates, dates);
-        QCOMPARE(series.values, values);
     }
 
     void plotValues_data()

@@ -135,7 +135,56 @@ private slots:
         QCOMPARE(reportTickets(json(R"({"series": {}})")), 0.0);
     }
 
+    void missingDaysAreZero_data()
+    {
+        QTest::addColumn<QByteArray>("salesByDay");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QList<double>>("values");
+
+        QTest::newRow("missing days are 0")
+            << QByteArray(R"([{"date":"2026-03-02","revenue":120.5,"tickets_sold":3},
+                             {"date":"2026-03-05","revenue":40,"tickets_sold":1}])")
+            << "2026-03-01"
+            << "2026-03-05" << QList<double>{0, 120.5, 0, 0, 40};
+        QTest::newRow("across a month end")
+            << QByteArray(R"([{"date":"2026-03-01","revenue":7}])") << "2026-02-27"
+            << "2026-03-01" << QList<double>{0, 0, 7};
+        QTest::newRow("days outside the range are left out")
+            << QByteArray(R"([{"date":"2026-02-28","revenue":9},{"date":"2026-03-01","revenue":1}])")
+            << "2026-03-01"
+            << "2026-03-01" << QList<double>{1};
+        QTest::newRow("the first entry of a day counts")
+            << QByteArray(R"([{"date":"2026-03-01","revenue":5},{"date":"2026-03-01","revenue":8}])")
+            << "2026-03-01"
+            << "2026-03-01" << QList<double>{5};
+        QTest::newRow("entry without revenue, extra fields")
+            << QByteArray(R"([{"date":"2026-03-01","orders":4},{"date":"2026-03-02","revenue":2.0,"x":1}])")
+            << "2026-03-01"
+            << "2026-03-02" << QList<double>{0, 2};
+        QTest::newRow("nothing sold") << QByteArray("[]") << "2026-03-01"
+                                      << "2026-03-03" << QList<double>{0, 0, 0};
+        QTest::newRow("end before start") << QByteArray("[]") << "2026-03-03"
+                                          << "2026-03-01" << QList<double>{};
+        QTest::newRow("unreadable start") << QByteArray("[]") << ""
+                                          << "2026-03-01" << QList<double>{};
+    }
+
     void missingDaysAreZero()
+    {
+        QFETCH(QByteArray, salesByDay);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QList<double>, values);
+        const QJsonObject report{
+            {"series", QJsonObject{{"sales_by_day", QJsonDocument::fromJson(salesByDay).array()}}}};
+        QCOMPARE(tivora::dailyRevenue(report, QDate::fromString(start, Qt::ISODate),
+                                      QDate::fromString(end, Qt::ISODate)),
+                 values);
+    }
+
+    // Over the report's own period, and one value a day across the clock change.
+    void daysOfTheReportsPeriod()
     {
         const QJsonObject report =
             json(R"({)"
@@ -144,68 +193,8 @@ private slots:
                  R"({"date": "2026-02-20", "revenue": 999}]},)"
                  R"("meta": {"start_date": "2026-03-01", "end_date": "2026-03-04"}})");
         QCOMPARE(numbers(dailyRevenue(report)), QStringLiteral("10.5,0,30,0"));
-        // Across the clock change the days are still one each.
         QCOMPARE(dailyRevenue(report, QDate(2026, 3, 28), QDate(2026, 3, 31)).size(), 4);
         QVERIFY(dailyRevenue(QJsonObject()).isEmpty());
-        QVERIFY(dailyRevenue(report, QDate(2026, 3, 2), QDate(2026, 3, 1)).isEmpty());
-    }
-
-    void labelOffsets_data()
-    {
-        QTest::addColumn<int>("days");
-        QTest::addColumn<QString>("offsets");
-        QTest::newRow("30 days") << 30 << "0,6,12,17,23,29";
-        QTest::newRow("90 days") << 90 << "0,18,36,53,71,89";
-        QTest::newRow("7 days: every day") << 7 << "0,1,2,3,4,5,6";
-        QTest::newRow("no days") << 0 << "";
-    }
-
-    void labelOffsets()
-    {
-        QFETCH(int, days);
-        QFETCH(QString, offsets);
-        QStringList parts;
-        for (const int offset : chartLabelOffsets(days))
-            parts.append(QString::number(offset));
-        QCOMPARE(parts.join(u','), offsets);
-    }
-
-    void labels()
-    {
-        // A week from a Wednesday: weekday keys, Monday first in the table.
-        const auto key = [](const QString &k) { return k.section(u'.', -1); };
-        QCOMPARE(chartLabels(QDate(2026, 12, 16), 7, "en", key),
-                 QStringList({"wed", "thu", "fri", "sat", "sun", "mon", "tue"}));
-        // Thirty days from 2 March: six dates, in the interface's language.
-        const QStringList russian = chartLabels(QDate(2026, 3, 2), 30, "ru", key);
-        QCOMPARE(russian.size(), 6);
-        QVERIFY2(russian.first().contains(u"2") && russian.first().contains(u"мар"),
-                 qPrintable(russian.first()));
-        QVERIFY2(russian.last().contains(u"31"), qPrintable(russian.last()));
-        const QStringList english = chartLabels(QDate(2026, 3, 2), 30, "en", key);
-        QVERIFY2(english.at(1).contains(u"8") && english.at(1).contains(u"Mar"), qPrintable(english.at(1)));
-    }
-
-    void oneScaleForBothPeriods_data()
-    {
-        QTest::addColumn<QList<double>>("current");
-        QTest::addColumn<QList<double>>("previous");
-        QTest::addColumn<double>("scale");
-        QTest::newRow("the previous period is larger")
-            << QList<double>{10, 50} << QList<double>{120, 0} << 120.0;
-        QTest::newRow("the current period is larger")
-            << QList<double>{10, 500} << QList<double>{120} << 500.0;
-        QTest::newRow("no previous period") << QList<double>{3, 7} << QList<double>{} << 7.0;
-        QTest::newRow("all zero: at least 1") << QList<double>{0, 0} << QList<double>{0} << 1.0;
-        QTest::newRow("nothing") << QList<double>{} << QList<double>{} << 1.0;
-    }
-
-    void oneScaleForBothPeriods()
-    {
-        QFETCH(QList<double>, current);
-        QFETCH(QList<double>, previous);
-        QFETCH(double, scale);
-        QCOMPARE(chartScale(current, previous), scale);
     }
 
     void readKeys()

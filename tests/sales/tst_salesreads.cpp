@@ -219,11 +219,9 @@ private slots:
             QCOMPARE(kpis.ticketsDelta->direction, QStringLiteral("down"));
             QCOMPARE(kpis.ticketsDelta->percent, 25);
             QCOMPARE(reads.previousValues(), QList<double>({0, 0, 100, 0, 0, 0, 0}));
-            QCOMPARE(reads.scale(), 150.0);
         } else {
             QVERIFY(!kpis.revenueDelta && !kpis.ticketsDelta);
             QVERIFY(reads.previousValues().isEmpty());
-            QCOMPARE(reads.scale(), 150.0);
         }
     }
 

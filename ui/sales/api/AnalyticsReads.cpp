@@ -141,11 +141,6 @@ QList<double> AnalyticsReads::previousValues() const
     return valuesOf(previousSales(), prevRange());
 }
 
-double AnalyticsReads::scale() const
-{
-    return chartScale(currentValues(), previousValues());
-}
-
 QList<QueryObserver *> AnalyticsReads::enabledReads() const
 {
     QList<QueryObserver *> reads{m_sales, m_popular, m_previous};

@@ -39,10 +39,9 @@ public:
 
     SalesKpis kpis() const;
     // Revenue per day of the current period, and of the previous one day by day (empty until
-    // it is read), on one scale.
+    // it is read); the chart draws both on one scale.
     QList<double> currentValues() const;
     QList<double> previousValues() const;
-    double scale() const;
 
     // Reloads every read that runs; refreshFinished() when all have ended.
     void refresh();

@@ -125,11 +125,13 @@ QList<double> dailyRevenue(const QJsonObject &salesReport, const QDate &from, co
 {
     if (!from.isValid() || !to.isValid() || to < from)
         return {};
+    // The first entry of a day counts.
     QHash<QString, double> byDate;
     for (const QJsonValue &value : salesByDay(salesReport)) {
         const QJsonObject day = value.toObject();
-        byDate[day.value(QStringLiteral("date")).toString().left(10)] +=
-            reportNumber(day.value(QStringLiteral("revenue")));
+        const QString date = day.value(QStringLiteral("date")).toString().left(10);
+        if (!byDate.contains(date))
+            byDate.insert(date, reportNumber(day.value(QStringLiteral("revenue"))));
     }
     QList<double> values;
     for (QDate day = from; day <= to; day = day.addDays(1))
@@ -141,51 +143,6 @@ QList<double> dailyRevenue(const QJsonObject &salesReport)
 {
     return dailyRevenue(salesReport, metaDate(salesReport, QStringLiteral("start_date")),
                         metaDate(salesReport, QStringLiteral("end_date")));
-}
-
-QList<int> chartLabelOffsets(int days)
-{
-    if (days <= 0)
-        return {};
-    QList<int> offsets;
-    if (days == 7) {
-        for (int i = 0; i < 7; ++i)
-            offsets.append(i);
-        return offsets;
-    }
-    for (int k = 0; k <= 5; ++k)
-        offsets.append(int(std::lround(k * (days - 1) / 5.0)));
-    return offsets;
-}
-
-QStringList chartLabels(const QDate &start, int days, const QString &language,
-                        const std::function<QString(const QString &key)> &translate)
-{
-    static const char *const weekdays[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
-    QStringList labels;
-    for (const int offset : chartLabelOffsets(days)) {
-        const QDate day = start.addDays(offset);
-        if (days == 7) {
-            const QString key =
-                QStringLiteral("analytics.weekdayShort.") + QLatin1String(weekdays[day.dayOfWeek() - 1]);
-            labels.append(translate ? translate(key) : key);
-        } else {
-            // Noon in UTC names the same calendar day in every zone.
-            labels.append(formatDateInTimezone(QDateTime(day, QTime(12, 0), QTimeZone::utc()),
-                                               QStringLiteral("Etc/GMT"), QStringLiteral("dMMM"), language));
-        }
-    }
-    return labels;
-}
-
-double chartScale(const QList<double> &current, const QList<double> &previous)
-{
-    double largest = 1;
-    for (const double value : current)
-        largest = std::max(largest, value);
-    for (const double value : previous)
-        largest = std::max(largest, value);
-    return largest;
 }
 
 QString reportCurrency(const QJsonObject &report)

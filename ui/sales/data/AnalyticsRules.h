@@ -62,18 +62,6 @@ QList<double> dailyRevenue(const QJsonObject &salesReport, const QDate &from, co
 // As above over the report's own meta dates.
 QList<double> dailyRevenue(const QJsonObject &salesReport);
 
-// The day offsets that carry a date label: round(k × (days − 1) ÷ 5) for k = 0..5; every day
-// of a 7-day range (their weekdays are shown).
-QList<int> chartLabelOffsets(int days);
-// The labels under the chart: short weekdays for 7 days (Monday first keys, looked up through
-// `translate`), else the six dates as day and short month in the interface's language.
-QStringList chartLabels(const QDate &start, int days, const QString &language,
-                        const std::function<QString(const QString &key)> &translate);
-
-// One maximum for the current and the previous period, so day i compares with day i on one
-// scale: the largest value of both, at least 1.
-double chartScale(const QList<double> &current, const QList<double> &previous = {});
-
 // The currency of a tab: the report's meta.currency_code, else EUR.
 QString reportCurrency(const QJsonObject &report);
 
