@@ -19,9 +19,13 @@ class TestOrdersApi : public QObject {
 
     OrderQueries queries() const { return OrderQueries(client.api.get(), client.cache.get()); }
 
-    QJsonObject firstOrder()
+    // The newest order, or the newest paid one (only a paid order's tickets can be sent).
+    QJsonObject firstOrder(bool paid = false)
     {
-        const ApiResult page = await(queries().api().list({{"page", 1}, {"per_page", 1}}));
+        QueryParams params{{"page", 1}, {"per_page", 1}};
+        if (paid)
+            params.append({"status", 2});
+        const ApiResult page = await(queries().api().list(params));
         return page.ok() ? page.value["data"][0].toObject() : QJsonObject();
     }
 
@@ -85,12 +89,11 @@ private slots:
 
     void ticketEmailIsRecorded()
     {
-        const QString signature = firstOrder()["signature"].toString();
+        const QString signature = firstOrder(true)["signature"].toString();
         const ApiResult detail = await(queries().api().detail(signature));
         QVERIFY(detail.ok());
         const QJsonArray tickets = detail.value["tickets"].toArray();
-        if (tickets.isEmpty())
-            QSKIP("the first order has no tickets");
+        QVERIFY(!tickets.isEmpty());
         const qint64 item = tickets[0]["order_item_id"].toInteger();
         const ApiResult sent = await(
             client.cache->mutate(queries().sendTicketEmail(signature), QJsonObject{{"orderItemId", item}}));

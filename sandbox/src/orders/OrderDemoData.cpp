@@ -2,6 +2,7 @@
 
 #include "auth/Accounts.h"
 #include "db/Database.h"
+#include "db/RandomText.h"
 #include "events/EventAccess.h"
 #include "events/EventStore.h"
 #include "lookups/Currencies.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr char kCodeAlphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
-constexpr char kKeyAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kDays = 90;
 // Days before today without a single order, though people still visit; older than any
 // order of the door's demo data.
@@ -117,8 +116,8 @@ public:
     {
         const qint64 number = m_nextNumber++;
         Database::execute(m_order,
-                          {order.eventId, randomText(kKeyAlphabet, 24), number, order.status, order.buyerName,
-                           order.buyerEmail, order.buyerPhone, storedTime(order.createdAt)});
+                          {order.eventId, randomText(kKeyAlphabet, 24, m_random), number, order.status,
+                           order.buyerName, order.buyerEmail, order.buyerPhone, storedTime(order.createdAt)});
         const qint64 orderId = m_order.lastInsertId().toLongLong();
         double total = 0;
         const bool issued =
@@ -158,19 +157,7 @@ public:
     }
 
 private:
-    QString newCode()
-    {
-        return QStringLiteral("TV-") + randomText(kCodeAlphabet, 4) + u'-' + randomText(kCodeAlphabet, 4);
-    }
-
-    template<std::size_t N> QString randomText(const char (&alphabet)[N], int length)
-    {
-        QString text(length, Qt::Uninitialized);
-        for (QChar &c : text) {
-            c = QLatin1Char(alphabet[m_random() % (N - 1)]);
-        }
-        return text;
-    }
+    QString newCode() { return randomTicketCode(m_random); }
 
     QSqlQuery m_order;
     QSqlQuery m_sales;

@@ -2,6 +2,7 @@
 
 #include "auth/Accounts.h"
 #include "db/Database.h"
+#include "db/RandomText.h"
 #include "events/EventStore.h"
 #include "lookups/Currencies.h"
 #include "scanner/ScannerStore.h"
@@ -13,8 +14,6 @@
 namespace {
 
 // No 0/O or 1/I: codes are read aloud and typed by hand at the door.
-constexpr char kCodeAlphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
-constexpr char kKeyAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 struct Buyer {
     QString name;
@@ -69,21 +68,12 @@ private:
     {
         QString code;
         do {
-            code = QStringLiteral("TV-") + randomText(kCodeAlphabet, 4) + u'-' + randomText(kCodeAlphabet, 4);
+            code = randomTicketCode(m_random);
         } while (m_codes.contains(code));
         return code;
     }
 
-    QString key(int length) { return randomText(kKeyAlphabet, length); }
-
-    template<std::size_t N> QString randomText(const char (&alphabet)[N], int length)
-    {
-        QString text(length, Qt::Uninitialized);
-        for (QChar &c : text) {
-            c = QLatin1Char(alphabet[m_random() % (N - 1)]);
-        }
-        return text;
-    }
+    QString key(int length) { return randomText(kKeyAlphabet, length, m_random); }
 
     QSqlQuery m_order;
     QSqlQuery m_ticket;

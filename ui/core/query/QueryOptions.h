@@ -26,6 +26,18 @@ struct QueryOptions {
     bool enabled = true;
 
     bool isPaged() const { return static_cast<bool>(fetchPage); }
+
+    // The common read: one fetch, fresh for `staleTimeMs`.
+    static QueryOptions read(QueryKey cacheKey, qint64 staleTimeMs, std::function<QFuture<ApiResult>()> fetch,
+                             bool enabled = true)
+    {
+        QueryOptions options;
+        options.key = std::move(cacheKey);
+        options.staleTimeMs = staleTimeMs;
+        options.fetch = std::move(fetch);
+        options.enabled = enabled;
+        return options;
+    }
 };
 
 struct QueryWrite {

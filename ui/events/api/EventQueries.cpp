@@ -36,17 +36,6 @@ QJsonObject payloadOf(const QJsonValue &variables)
     return variables.toObject().value(QStringLiteral("payload")).toObject();
 }
 
-QueryOptions read(QueryKey cacheKey, qint64 staleTimeMs, std::function<QFuture<ApiResult>()> fetch,
-                  bool enabled = true)
-{
-    QueryOptions options;
-    options.key = std::move(cacheKey);
-    options.staleTimeMs = staleTimeMs;
-    options.fetch = std::move(fetch);
-    options.enabled = enabled;
-    return options;
-}
-
 } // namespace
 
 QueryKey EventQueries::infiniteKey(const QString &filterId, const QString &search)
@@ -93,18 +82,19 @@ QueryOptions EventQueries::infiniteEvents(const QString &filterId, const QString
 QueryOptions EventQueries::eventsForFilter(const QString &search, int perPage) const
 {
     const QString trimmed = search.trimmed();
-    return read(key(QStringLiteral("filter-list"),
-                    QJsonObject{{QStringLiteral("search"), trimmed}, {QStringLiteral("perPage"), perPage}}),
-                30'000, [api = m_api, trimmed, perPage] {
-                    return api.list({{QStringLiteral("search"), trimmed},
-                                     {QStringLiteral("per_page"), perPage},
-                                     {QStringLiteral("sort"), QStringLiteral("start_date")}});
-                });
+    return QueryOptions::read(
+        key(QStringLiteral("filter-list"),
+            QJsonObject{{QStringLiteral("search"), trimmed}, {QStringLiteral("perPage"), perPage}}),
+        30'000, [api = m_api, trimmed, perPage] {
+            return api.list({{QStringLiteral("search"), trimmed},
+                             {QStringLiteral("per_page"), perPage},
+                             {QStringLiteral("sort"), QStringLiteral("start_date")}});
+        });
 }
 
 QueryOptions EventQueries::eventCount(const QString &filterId) const
 {
-    return read(countKey(filterId), 60'000, [api = m_api, status = eventListStatus(filterId)] {
+    return QueryOptions::read(countKey(filterId), 60'000, [api = m_api, status = eventListStatus(filterId)] {
         return api.list(
             {{QStringLiteral("status"), status.value_or(QString())}, {QStringLiteral("per_page"), 1}});
     });
@@ -112,39 +102,39 @@ QueryOptions EventQueries::eventCount(const QString &filterId) const
 
 QueryOptions EventQueries::eventDetail(const QString &uuid) const
 {
-    return read(
+    return QueryOptions::read(
         detailKey(uuid), 30'000, [api = m_api, uuid] { return api.detail(uuid); }, !uuid.isEmpty());
 }
 
 QueryOptions EventQueries::eventTicketCategories(const QString &uuid, qint64 staleTimeMs) const
 {
-    return read(
+    return QueryOptions::read(
         ticketCategoriesKey(uuid), staleTimeMs, [api = m_api, uuid] { return api.ticketCategories(uuid); },
         !uuid.isEmpty());
 }
 
 QueryOptions EventQueries::eventMetadata() const
 {
-    return read(metadataKey(), 300'000, [api = m_api] { return api.metadata(); });
+    return QueryOptions::read(metadataKey(), 300'000, [api = m_api] { return api.metadata(); });
 }
 
 QueryOptions EventQueries::eventSchedule(const QString &uuid) const
 {
-    return read(
+    return QueryOptions::read(
         key(QStringLiteral("schedule"), uuid), 15'000, [api = m_api, uuid] { return api.schedule(uuid); },
         !uuid.isEmpty());
 }
 
 QueryOptions EventQueries::eventCustomFields(const QString &uuid) const
 {
-    return read(
+    return QueryOptions::read(
         key(QStringLiteral("custom-fields"), uuid), 15'000,
         [api = m_api, uuid] { return api.customFields(uuid); }, !uuid.isEmpty());
 }
 
 QueryOptions EventQueries::eventCardVideos(const QString &uuid) const
 {
-    return read(
+    return QueryOptions::read(
         key(QStringLiteral("card-videos"), uuid), 15'000,
         [api = m_api, uuid] { return api.cardVideos(uuid); }, !uuid.isEmpty());
 }

@@ -14,14 +14,10 @@ QJsonValue orNull(const QString &text)
     return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
+// Every analytics read stays fresh for a minute.
 QueryOptions read(QueryKey key, std::function<QFuture<ApiResult>()> fetch, bool enabled = true)
 {
-    QueryOptions options;
-    options.key = std::move(key);
-    options.staleTimeMs = Minute;
-    options.fetch = std::move(fetch);
-    options.enabled = enabled;
-    return options;
+    return QueryOptions::read(std::move(key), Minute, std::move(fetch), enabled);
 }
 
 } // namespace

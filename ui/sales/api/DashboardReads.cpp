@@ -15,11 +15,7 @@ constexpr qint64 Minute = 60'000;
 
 QueryOptions eventRead(QueryKey key, std::function<QFuture<ApiResult>()> fetch)
 {
-    QueryOptions options;
-    options.key = std::move(key);
-    options.staleTimeMs = Minute;
-    options.fetch = std::move(fetch);
-    return options;
+    return QueryOptions::read(std::move(key), Minute, std::move(fetch));
 }
 
 std::optional<QJsonObject> objectOf(const QueryObserver *read)

@@ -13,17 +13,6 @@ namespace {
 const QString Orders = QStringLiteral("orders");
 constexpr qint64 FiveMinutes = 300'000;
 
-QueryOptions read(QueryKey cacheKey, qint64 staleTimeMs, std::function<QFuture<ApiResult>()> fetch,
-                  bool enabled = true)
-{
-    QueryOptions options;
-    options.key = std::move(cacheKey);
-    options.staleTimeMs = staleTimeMs;
-    options.fetch = std::move(fetch);
-    options.enabled = enabled;
-    return options;
-}
-
 qint64 integer(const QJsonValue &value)
 {
     if (value.isDouble())
@@ -95,12 +84,13 @@ QString OrderQueries::cachedEventTimeZone(const QString &eventUuid) const
 
 QueryOptions OrderQueries::orderStatuses() const
 {
-    return read(statusesKey(), FiveMinutes, [api = m_api] { return api.statuses(); });
+    return QueryOptions::read(statusesKey(), FiveMinutes, [api = m_api] { return api.statuses(); });
 }
 
 QueryOptions OrderQueries::orderPaymentMethods() const
 {
-    return read(paymentMethodsKey(), FiveMinutes, [api = m_api] { return api.paymentMethods(); });
+    return QueryOptions::read(paymentMethodsKey(), FiveMinutes,
+                              [api = m_api] { return api.paymentMethods(); });
 }
 
 QueryOptions OrderQueries::infiniteOrders(const OrderListQuery &query) const
@@ -121,17 +111,18 @@ QueryOptions OrderQueries::infiniteOrders(const QString &filter, const QString &
 
 QueryOptions OrderQueries::orderDetail(const QString &signature) const
 {
-    return read(
+    return QueryOptions::read(
         detailKey(signature), 30'000, [api = m_api, signature] { return api.detail(signature); },
         !signature.isEmpty());
 }
 
 QueryOptions OrderQueries::recentOrders(int perPage) const
 {
-    return read(QueryKey{Orders, QStringLiteral("list"), QJsonObject{{QStringLiteral("per_page"), perPage}}},
-                60'000, [api = m_api, perPage] {
-                    return api.list({{QStringLiteral("per_page"), perPage}});
-                });
+    return QueryOptions::read(
+        QueryKey{Orders, QStringLiteral("list"), QJsonObject{{QStringLiteral("per_page"), perPage}}}, 60'000,
+        [api = m_api, perPage] {
+            return api.list({{QStringLiteral("per_page"), perPage}});
+        });
 }
 
 MutationOptions OrderQueries::sendTicketEmail(const QString &signature) const

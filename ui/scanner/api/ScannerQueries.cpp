@@ -56,30 +56,21 @@ QueryKey ScannerQueries::ordersDetailKey(const QString &signature)
 
 QueryOptions ScannerQueries::scannerEvents() const
 {
-    QueryOptions options;
-    options.key = eventsKey();
-    options.staleTimeMs = 60'000;
-    options.fetch = [api = m_api] { return api.events(); };
-    return options;
+    return QueryOptions::read(eventsKey(), 60'000, [api = m_api] { return api.events(); });
 }
 
 QueryOptions ScannerQueries::scanHistory(const QString &eventUuid) const
 {
-    QueryOptions options;
-    options.key = historyKey(eventUuid);
-    options.staleTimeMs = 15'000;
-    options.fetch = [api = m_api, eventUuid] { return api.history(eventUuid, HistoryLimit); };
-    return options;
+    return QueryOptions::read(historyKey(eventUuid), 15'000,
+                              [api = m_api, eventUuid] { return api.history(eventUuid, HistoryLimit); });
 }
 
 QueryOptions ScannerQueries::checkinStats(const QString &eventUuid, std::optional<qint64> calendarId) const
 {
-    QueryOptions options;
-    options.key = statsKey(eventUuid, calendarId);
-    options.staleTimeMs = 10'000;
-    options.enabled = !eventUuid.isEmpty();
-    options.fetch = [api = m_api, eventUuid, calendarId] { return api.stats(eventUuid, calendarId); };
-    return options;
+    return QueryOptions::read(
+        statsKey(eventUuid, calendarId), 10'000,
+        [api = m_api, eventUuid, calendarId] { return api.stats(eventUuid, calendarId); },
+        !eventUuid.isEmpty());
 }
 
 MutationOptions ScannerQueries::scanTicket() const
