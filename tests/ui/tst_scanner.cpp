@@ -176,6 +176,8 @@ class TestScanner : public test::ClientWindowTest {
     {
         openScanner();
         chooseJazz();
+        // The first upload of what waits may still run: the action takes presses after it.
+        QTRY_VERIFY(find("offlineAction") && find("offlineAction")->isEnabled());
         press("offlineAction");
         QTRY_VERIFY(textOf("offlineTitle").startsWith("Offline ready"));
         services()->network()->force(false);
