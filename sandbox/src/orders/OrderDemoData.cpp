@@ -5,6 +5,7 @@
 #include "db/RandomText.h"
 #include "events/EventAccess.h"
 #include "events/EventStore.h"
+#include "events/PaidCategories.h"
 #include "lookups/Currencies.h"
 #include "orders/OrderCatalog.h"
 #include "orders/OrderStore.h"
@@ -22,16 +23,11 @@ constexpr int kDays = 90;
 constexpr int kQuietFrom = 40;
 constexpr int kQuietTo = 46;
 
-struct Category {
-    QString name;
-    double price = 0;
-};
-
 struct SalesEvent {
     qint64 id = 0;
     QVariant slotId;
     QDateTime slotStart;
-    QList<Category> categories;
+    QList<PaidCategory> categories;
 };
 
 struct Utm {
@@ -71,7 +67,7 @@ struct NewOrder {
     QString currency;
     QString paymentMethod;
     struct Item {
-        Category category;
+        PaidCategory category;
         int quantity = 1;
         bool codesOnly = false;
     };
@@ -188,12 +184,7 @@ QList<SalesEvent> salesEvents(const Database &db, qint64 organizerId, const QStr
                          query.value(1),
                          QDateTime::fromString(query.value(2).toString(), Qt::ISODate),
                          {}};
-        QSqlQuery categories = db.run(QStringLiteral("SELECT name, price FROM ticket_categories"
-                                                     " WHERE event_id = ? AND price > 0 ORDER BY id"),
-                                      {event.id});
-        while (categories.next()) {
-            event.categories.append({categories.value(0).toString(), categories.value(1).toDouble()});
-        }
+        event.categories = paidCategories(db, event.id);
         if (!event.categories.isEmpty()) {
             events.append(event);
         }
@@ -291,7 +282,7 @@ private:
         order.paymentMethod = paymentOf(m_writer.pick(10));
         order.slotId = event.slotId;
         order.slotStart = event.slotStart;
-        const Category &category = event.categories[m_writer.pick(int(event.categories.size()))];
+        const PaidCategory &category = event.categories[m_writer.pick(int(event.categories.size()))];
         if (m_index == 5) {
             // Listed by its codes alone, without ticket details.
             order.status = 2;

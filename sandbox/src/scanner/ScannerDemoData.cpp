@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/RandomText.h"
 #include "events/EventStore.h"
+#include "events/PaidCategories.h"
 #include "lookups/Currencies.h"
 #include "scanner/ScannerStore.h"
 
@@ -83,16 +84,11 @@ private:
     QSet<QString> m_codes;
 };
 
-struct Category {
-    QString name;
-    double price = 0;
-};
-
 struct DemoEvent {
     qint64 id = 0;
     QString currency;
     QList<qint64> dates; // slot ids: the next one or two
-    QList<Category> categories;
+    QList<PaidCategory> categories;
 };
 
 // Upcoming published demo events in the organizer's currency, by demo key so the same
@@ -116,12 +112,7 @@ QList<DemoEvent> demoEvents(const Database &db, qint64 organizerId, const QStrin
         while (dates.next()) {
             event.dates.append(dates.value(0).toLongLong());
         }
-        QSqlQuery categories = db.run(QStringLiteral("SELECT name, price FROM ticket_categories"
-                                                     " WHERE event_id = ? AND price > 0 ORDER BY id"),
-                                      {event.id});
-        while (categories.next()) {
-            event.categories.append({categories.value(0).toString(), categories.value(1).toDouble()});
-        }
+        event.categories = paidCategories(db, event.id);
         if (!event.categories.isEmpty()) {
             events.append(event);
         }
@@ -189,7 +180,7 @@ public:
     void memorable(const DemoEvent &event, const MemorableTicket &ticket)
     {
         const int slot = std::min(ticket.slot, int(event.dates.size()) - 1);
-        const Category &category = event.categories.first();
+        const PaidCategory &category = event.categories.first();
         QVariant orderId;
         if (ticket.status != 0) {
             orderId = m_writer.order(event.id, ticket.status, ticket.isRefunded, buyer(m_buyers++),
@@ -218,7 +209,7 @@ public:
                 m_writer.order(event.id, status, isRefunded, buyer(m_buyers++),
                                storedTime(m_now.addSecs(-3600 * qint64(1 + m_writer.pick(24 * 30)))));
             const int size = std::min(1 + m_writer.pick(3), count - written);
-            const Category &category = event.categories[m_writer.pick(int(event.categories.size()))];
+            const PaidCategory &category = event.categories[m_writer.pick(int(event.categories.size()))];
             for (int t = 0; t < size; ++t, ++written) {
                 const qint64 ticketId =
                     m_writer.ticket(event.id, slot, orderId, category.name, category.price, event.currency);
