@@ -9,6 +9,7 @@ namespace {
 
 const QString kCore = QStringLiteral("qrc:/qt/qml/Tivora/Core/");
 const QString kEvents = QStringLiteral("qrc:/qt/qml/Tivora/Events/");
+const QString kSales = QStringLiteral("qrc:/qt/qml/Tivora/Sales/");
 
 RouteDef later(const QString &pattern)
 {
@@ -46,8 +47,8 @@ const QList<RouteDef> &routeTable()
         later("/events/{uuid}/tickets"),
         later("/events/{uuid}/custom-fields"),
         later("/events/{uuid}/participants"),
-        later("/orders"),
-        later("/orders/{signature}"),
+        {"/orders", RouteArea::Screen, kSales + "OrdersScreen.qml"},
+        {"/orders/{signature}", RouteArea::Screen, kSales + "OrderDetailScreen.qml"},
         later("/buyers"),
         later("/buyers/{participantKey}"),
         later("/payments"),

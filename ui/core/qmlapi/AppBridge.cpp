@@ -64,10 +64,10 @@ QVariantList AppBridge::tabs()
                            {"labelKey", QString::fromLatin1(label)},
                            {"screen", QStringLiteral("qrc:/qt/qml/Tivora/") + QString::fromLatin1(screen)}};
     };
-    return {tab("/", "home", "tabs.overview", "Core/TabPlaceholder.qml"),
+    return {tab("/", "home", "tabs.overview", "Sales/HomeScreen.qml"),
             tab("/events", "calendar", "tabs.events", "Events/EventsScreen.qml"),
             tab("/scanner", "maximize", "tabs.scanner", "Scanner/ScannerScreen.qml"),
-            tab("/analytics", "pie-chart", "tabs.analytics", "Core/TabPlaceholder.qml"),
+            tab("/analytics", "pie-chart", "tabs.analytics", "Sales/AnalyticsScreen.qml"),
             tab("/more", "menu", "tabs.more", "Core/MoreScreen.qml")};
 }
 
