@@ -1,8 +1,18 @@
 import QtQuick
 import Tivora.Core
-import Tivora.Components
 
-// Being built.
+// The detail of one order on a screen of its own, with a way back.
 Item {
+    id: screen
+
     property var params: ({})
+
+    objectName: "orderDetailScreen"
+
+    OrderDetailView {
+        anchors.fill: parent
+        signature: screen.params.signature ?? ""
+        showBack: true
+        onBack: App.router.back()
+    }
 }
