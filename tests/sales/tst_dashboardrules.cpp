@@ -103,10 +103,13 @@ private slots:
     void salesCurrency()
     {
         const QJsonObject stats = json(R"({"currency": {"code": "RSD", "symbol": "din"}})");
-        QCOMPARE(salesTodayCurrency(json(R"({"meta": {"currency_code": "EUR"}})"), stats),
-                 QStringLiteral("EUR"));
-        QCOMPARE(salesTodayCurrency(json(R"({"meta": {}})"), stats), QStringLiteral("RSD"));
-        QCOMPARE(salesTodayCurrency(QJsonObject(), std::nullopt), QString());
+        const Currency report = salesTodayCurrency(json(R"({"meta": {"currency_code": "EUR"}})"), stats);
+        QCOMPARE(report.code, QStringLiteral("EUR"));
+        QCOMPARE(report.symbol, QString());
+        const Currency fallback = salesTodayCurrency(json(R"({"meta": {}})"), stats);
+        QCOMPARE(fallback.code, QStringLiteral("RSD"));
+        QCOMPARE(fallback.symbol, QStringLiteral("din"));
+        QCOMPARE(salesTodayCurrency(QJsonObject(), std::nullopt).code, QString());
         QCOMPARE(dashboardDay(QDate(2026, 3, 1)), QStringLiteral("2026-03-01"));
     }
 

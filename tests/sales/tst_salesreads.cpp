@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(requestsWith("/events", "status=published&lifecycle=active&per_page=5&sort=start_date"), 1);
         QCOMPARE(requestsWith("/orders", "per_page=3"), 1);
         QCOMPARE(ticketsSoldValue(reads.salesTodayObject(), reads.statsObject()).value_or(-1), 3.0);
-        QCOMPARE(salesTodayCurrency(reads.salesToday().toObject(), reads.statsObject()),
+        QCOMPARE(salesTodayCurrency(reads.salesToday().toObject(), reads.statsObject()).code,
                  QStringLiteral("RSD"));
         QCOMPARE(reads.recentOrders().size(), 1);
 

@@ -27,6 +27,16 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+void collectVisible(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectVisible(child, name, found);
+}
+
 // The item that takes the keys of a named input: the field itself or the text editor inside it.
 QQuickItem *textEditorIn(QQuickItem *item)
 {
@@ -88,6 +98,13 @@ void ClientWindowTest::resize(int width, int height)
 QQuickItem *ClientWindowTest::find(const QString &name) const
 {
     return findVisible(window->contentItem(), name);
+}
+
+QList<QQuickItem *> ClientWindowTest::findAll(const QString &name) const
+{
+    QList<QQuickItem *> found;
+    collectVisible(window->contentItem(), name, found);
+    return found;
 }
 
 void ClientWindowTest::type(const QString &input, const QString &text)

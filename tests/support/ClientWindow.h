@@ -43,6 +43,8 @@ protected:
     // A visible item of the window by its object name (the visual tree: screens made by
     // the stack's Repeater have no QObject parent there).
     QQuickItem *find(const QString &name) const;
+    // Every visible item of that name, in the visual tree's order.
+    QList<QQuickItem *> findAll(const QString &name) const;
     // Typed key by key into the focused field, over what it held.
     void type(const QString &input, const QString &text);
     // Pressing a disabled control does nothing.

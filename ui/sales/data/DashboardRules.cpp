@@ -77,13 +77,15 @@ std::optional<double> ticketsSoldValue(const std::optional<QJsonObject> &salesTo
     return std::nullopt;
 }
 
-QString salesTodayCurrency(const QJsonObject &salesToday, const std::optional<QJsonObject> &stats)
+Currency salesTodayCurrency(const QJsonObject &salesToday, const std::optional<QJsonObject> &stats)
 {
     const QString code =
         salesToday.value(QStringLiteral("meta")).toObject().value(QStringLiteral("currency_code")).toString();
     if (!code.isEmpty() || !stats)
-        return code;
-    return stats->value(QStringLiteral("currency")).toObject().value(QStringLiteral("code")).toString();
+        return {code, {}};
+    const QJsonObject currency = stats->value(QStringLiteral("currency")).toObject();
+    return {currency.value(QStringLiteral("code")).toString(),
+            currency.value(QStringLiteral("symbol")).toString()};
 }
 
 EventCardView eventCardView(const EventRecord &event, const QDateTime &now, const QString &language)

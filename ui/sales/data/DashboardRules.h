@@ -3,6 +3,7 @@
 #include "data/EventRecord.h"
 #include "data/EventStatus.h"
 #include "data/NameColor.h"
+#include "i18n/Formatters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,8 +29,9 @@ QString dashboardDay(const QDate &today);
 // of the statistics, else none ("—").
 std::optional<double> ticketsSoldValue(const std::optional<QJsonObject> &salesToday,
                                        const std::optional<QJsonObject> &stats);
-// The currency of "Sales today": the report's meta.currency_code, else the statistics' one.
-QString salesTodayCurrency(const QJsonObject &salesToday, const std::optional<QJsonObject> &stats);
+// The currency of "Sales today": the report's meta.currency_code (no sign of its own), else the
+// statistics' currency with its sign.
+Currency salesTodayCurrency(const QJsonObject &salesToday, const std::optional<QJsonObject> &stats);
 
 // One upcoming event as the dashboard's card shows it.
 struct EventCardView {

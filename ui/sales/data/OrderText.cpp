@@ -1,0 +1,29 @@
+#include "OrderText.h"
+
+#include <QJsonValue>
+#include <cmath>
+
+namespace tivora {
+
+QString orderNumberText(const QJsonObject &order)
+{
+    const QJsonValue number = order.value(QStringLiteral("number"));
+    if (number.isString())
+        return number.toString().trimmed();
+    if (number.isDouble() && std::isfinite(number.toDouble()))
+        return QString::number(number.toDouble(), 'f',
+                               std::floor(number.toDouble()) == number.toDouble() ? 0 : 2);
+    return {};
+}
+
+QString orderBuyerText(const QJsonObject &order)
+{
+    for (const char *field : {"user_name", "user_email"}) {
+        const QString text = order.value(QLatin1String(field)).toString().trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QStringLiteral("—");
+}
+
+} // namespace tivora
