@@ -121,6 +121,31 @@ private slots:
         QTRY_COMPARE(visibleCount("orderCard"), 3);
     }
 
+    // Nothing of the first organizer's sales reaches the next one, not even while the next
+    // one's reads are still out.
+    void anotherAccountSeesNoneOfTheFirstOnesSales()
+    {
+        openHome();
+        QTRY_COMPARE(visibleCount("orderCard"), 3);
+        QStringList first;
+        for (QQuickItem *card : findAll("orderCard"))
+            first << card->property("title").toString();
+
+        context->router()->push("/more");
+        press("signOutButton");
+        QTRY_VERIFY(find("loginScreen"));
+        for (const QString &path : reads)
+            sandbox.addFault({{"path", path}, {"method", "GET"}, {"kind", "delay"}, {"delay_ms", 1500}});
+        signInAs("ru@tivora.app");
+        context->router()->push("/");
+        QTRY_VERIFY(find("homeScreen"));
+        QVERIFY(find("salesTodayCard") == nullptr || figure("salesTodayCard") == QStringLiteral("—"));
+        QCOMPARE(visibleCount("orderCard"), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(find("noOrders") || visibleCount("orderCard") > 0, 10000);
+        for (QQuickItem *card : findAll("orderCard"))
+            QVERIFY(!first.contains(card->property("title").toString()));
+    }
+
     void f5ReloadsAllFourTogether()
     {
         openHome();
