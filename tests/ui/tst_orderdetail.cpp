@@ -1,0 +1,449 @@
+#include "api/ApiClient.h"
+#include "api/AuthorizedDownload.h"
+#include "api/OrderQueries.h"
+#include "api/OrdersApi.h"
+#include "i18n/LocaleService.h"
+#include "query/QueryClient.h"
+#include "query/QueryObserver.h"
+#include "shell/Router.h"
+#include "shell/Toasts.h"
+#include "support/Await.h"
+#include "support/ClientWindow.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
+
+using namespace tivora;
+
+// An order's detail on its route against the sandbox's demo sales: its status changes, its
+// ticket e-mails and PDFs.
+class TestOrderDetail : public test::ClientWindowTest {
+    Q_OBJECT
+
+    QTemporaryDir downloads;
+
+    // A paid order of the demo organizer whose detail passes `wanted`, read as the service
+    // sends it.
+    QJsonObject paidOrder(const std::function<bool(const QJsonObject &)> &wanted)
+    {
+        const OrdersApi api(context->core()->api());
+        for (int page = 1; page <= 5; ++page) {
+            const ApiResult list = test::await(api.list({{"status", 2}, {"per_page", 100}, {"page", page}}));
+            // A page comes as {data, meta}.
+            const QJsonArray orders = list.value["data"].toArray();
+            for (const QJsonValue &order : orders) {
+                const QJsonObject detail =
+                    test::await(api.detail(order["signature"].toString())).value.toObject();
+                if (wanted(detail))
+                    return detail;
+            }
+            if (orders.size() < 100)
+                break;
+        }
+        return {};
+    }
+
+    static int ticketEntries(const QJsonObject &detail) { return int(detail["tickets"].toArray().size()); }
+
+    qint64 sandboxStatusOf(const QString &signature)
+    {
+        const ApiResult detail = test::await(OrdersApi(context->core()->api()).detail(signature));
+        return qint64(detail.value["status_id"].toDouble());
+    }
+
+    int requestsWith(const QString &path, const QString &method)
+    {
+        int count = 0;
+        for (const QJsonValue &entry : sandbox.requests(path))
+            count += entry["method"].toString() == method;
+        return count;
+    }
+
+    QString toastMessage(const QString &title) const
+    {
+        Toasts *toasts = context->toasts();
+        for (int row = toasts->rowCount() - 1; row >= 0; --row)
+            if (toasts->data(toasts->index(row), Toasts::TitleRole).toString() == title)
+                return toasts->data(toasts->index(row), Toasts::MessageRole).toString();
+        return QStringLiteral("<no toast %1>").arg(title);
+    }
+
+    // The order's detail on its own route, loaded.
+    void openOrder(const QString &signature)
+    {
+        context->router()->push("/orders/" + signature);
+        QTRY_VERIFY(find("orderDetailScreen"));
+        QTRY_VERIFY(find("orderPage"));
+    }
+
+    void openPicker()
+    {
+        press("changeStatusLink");
+        QTRY_VERIFY(find("statusRow-3"));
+        // The sheet has risen.
+        QTRY_VERIFY(find("statusPickerClose")->isEnabled());
+    }
+
+    bool confirmationShown() const { return find("confirmAction") != nullptr; }
+
+    // The first visible text that begins with `prefix`.
+    QString shownText(const QString &prefix) const
+    {
+        std::function<QString(QQuickItem *)> walk = [&](QQuickItem *item) -> QString {
+            if (!item->isVisible())
+                return {};
+            const QString text = item->property("text").toString();
+            if (text.startsWith(prefix))
+                return text;
+            for (QQuickItem *child : item->childItems())
+                if (const QString found = walk(child); !found.isEmpty())
+                    return found;
+            return {};
+        };
+        return walk(window->contentItem());
+    }
+
+    QString badgeLabel() const
+    {
+        QQuickItem *badge = find("orderStatusLabel");
+        return badge ? badge->property("label").toString() : QString();
+    }
+
+    // The ticket e-mails the sandbox recorded for one order.
+    int emailsSent(const QString &signature)
+    {
+        int count = 0;
+        const QJsonArray emails =
+            sandbox.request("GET", sandbox.rootUrl() + "/__sandbox/orders/emails").body["data"].toArray();
+        for (const QJsonValue &email : emails)
+            count += email["signature"].toString() == signature;
+        return count;
+    }
+
+    QString signedInPaidOrder()
+    {
+        signInAs("demo@tivora.app");
+        const QJsonObject order = paidOrder([](const QJsonObject &) { return true; });
+        return order["signature"].toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle("Basic");
+        QVERIFY(startSandbox());
+        QVERIFY(downloads.isValid());
+    }
+
+    void init()
+    {
+        startFresh();
+        // Saved files land in a folder of the test's own.
+        QDir(downloads.path()).removeRecursively();
+        QDir().mkpath(downloads.path());
+        context->core()->downloads()->setTargetFolder(downloads.path());
+    }
+
+    void cleanup() { signOutAndQuit(); }
+
+    // Moves that are hard to undo ask first; turning them down sends nothing.
+    void cancellingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Cancel pressed") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void cancellingAsksFirst()
+    {
+        QFETCH(bool, byEscape);
+        const QString signature = signedInPaidOrder();
+        QVERIFY(!signature.isEmpty());
+        openOrder(signature);
+        QCOMPARE(badgeLabel(), QStringLiteral("Paid"));
+        openPicker();
+        sandbox.clearRequests();
+
+        press("statusRow-3");
+        QTRY_VERIFY(confirmationShown());
+        const QString number = test::await(OrdersApi(context->core()->api()).detail(signature))
+                                   .value["number"]
+                                   .toVariant()
+                                   .toString();
+        QCOMPARE(shownText("Order #"),
+                 QStringLiteral("Order #%1 will move from “Paid” to “Cancelled”.").arg(number));
+        if (byEscape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            press("confirmCancel");
+        QTRY_VERIFY(!confirmationShown());
+        // Only the question went away: the sheet is still there to choose again.
+        QVERIFY(find("statusRow-3"));
+
+        waitForRequestsToLand();
+        QCOMPARE(requestsWith("/orders/" + signature + "/status", "PATCH"), 0);
+        QCOMPARE(sandboxStatusOf(signature), 2);
+        QCOMPARE(badgeLabel(), QStringLiteral("Paid"));
+    }
+
+    void confirmedChangeReloadsListAndDetail()
+    {
+        const QString signature = signedInPaidOrder();
+        openOrder(signature);
+        // A list of orders on screen too, as beside the detail.
+        QueryClient *cache = context->core()->queries();
+        const OrderQueries queries(context->core()->api(), cache);
+        std::unique_ptr<QueryObserver> list(cache->watch(queries.infiniteOrders(OrderListQuery{}), nullptr));
+        QTRY_VERIFY(list->isSuccess());
+        openPicker();
+        sandbox.clearRequests();
+
+        press("statusRow-3");
+        QTRY_VERIFY(confirmationShown());
+        press("confirmAction");
+        QTRY_VERIFY(toastTitles().contains("Status updated"));
+        QCOMPARE(toastMessage("Status updated"),
+                 QStringLiteral("The order has been moved to the selected status."));
+        QTRY_VERIFY(!find("statusRow-3"));
+        QTRY_COMPARE(badgeLabel(), QStringLiteral("Cancelled"));
+
+        waitForRequestsToLand();
+        const QJsonArray patches = sandbox.requests("/orders/" + signature + "/status");
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(patches[0]["body"]["status_id"].toInt(), 3);
+        QCOMPARE(sandboxStatusOf(signature), 3);
+        QVERIFY(requestsWith("/orders/" + signature, "GET") >= 1);
+        QVERIFY(requestsWith("/orders", "GET") >= 1);
+    }
+
+    // While the change is on its way nothing closes the sheet; when it fails, it stays.
+    void failedChangeKeepsThePickerOpen()
+    {
+        const QString signature = signedInPaidOrder();
+        openOrder(signature);
+        openPicker();
+        sandbox.addFault({{"path", "/orders/" + signature + "/status"},
+                          {"method", "PATCH"},
+                          {"kind", "status"},
+                          {"status", 200},
+                          {"delay_ms", 1200},
+                          {"body", QJsonObject{{"success", false}, {"message", "The order is locked"}}}});
+        press("statusRow-5");
+        QTRY_VERIFY(confirmationShown());
+        press("confirmAction");
+        QTRY_VERIFY(find("statusRowSpinner"));
+        QVERIFY(!find("statusPickerClose")->isEnabled());
+        QVERIFY(!find("statusRow-1")->isEnabled());
+        QCOMPARE(find("statusRow-1")->opacity(), 0.4);
+        QTest::keyClick(window, Qt::Key_Escape);
+        press("statusPickerClose");
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() / 2, 10));
+        test::drainEvents();
+        QVERIFY(find("statusRow-5"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(toastTitles().contains("Couldn't change status"), 5000);
+        QCOMPARE(toastMessage("Couldn't change status"), QStringLiteral("The order is locked"));
+        QVERIFY(!find("statusRowSpinner"));
+        QVERIFY(find("statusRow-5"));
+        QVERIFY(find("statusPickerClose")->isEnabled());
+        QCOMPARE(sandboxStatusOf(signature), 2);
+
+        // Free again: Escape closes it.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!find("statusRow-5"));
+    }
+
+    void emailToEveryItem_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all sent") << 0 << "Ticket sent"
+                                  << "Email has been delivered to the buyer.";
+        QTest::newRow("one of two fails") << 1 << "Partially sent"
+                                          << "Sent 1 out of 2.";
+        QTest::newRow("all fail") << 2 << "Sending failed"
+                                  << "Please try again in a minute.";
+    }
+
+    void emailToEveryItem()
+    {
+        QFETCH(int, failing);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        signInAs("demo@tivora.app");
+        const QJsonObject order =
+            paidOrder([](const QJsonObject &detail) { return ticketEntries(detail) == 2; });
+        QVERIFY2(!order.isEmpty(), "the demo sales have an order of two items with tickets");
+        const QString signature = order["signature"].toString();
+        QList<QString> mailPaths;
+        for (const QJsonValue &entry : order["tickets"].toArray())
+            mailPaths << QStringLiteral("/orders/%1/order-items/%2/send-ticket-email")
+                             .arg(signature)
+                             .arg(entry["order_item_id"].toInteger());
+        for (int i = 0; i < failing; ++i)
+            sandbox.addFault(
+                {{"path", mailPaths[i]}, {"method", "POST"}, {"kind", "status"}, {"status", 500}});
+        openOrder(signature);
+        sandbox.clearRequests();
+        const int before = emailsSent(signature);
+
+        press("sendEmailButton");
+        QTRY_VERIFY(toastTitles().contains(title));
+        QCOMPARE(toastMessage(title), message);
+        waitForRequestsToLand();
+        for (const QString &path : mailPaths)
+            QCOMPARE(requestsWith(path, "POST"), 1);
+        QCOMPARE(emailsSent(signature), before + 2 - failing);
+    }
+
+    // A row's e-mail spins while it is on its way and takes no second press.
+    void rowEmailIsSentOnce()
+    {
+        signInAs("demo@tivora.app");
+        const QJsonObject order =
+            paidOrder([](const QJsonObject &detail) { return ticketEntries(detail) >= 1; });
+        const QString signature = order["signature"].toString();
+        const QString path = QStringLiteral("/orders/%1/order-items/%2/send-ticket-email")
+                                 .arg(signature)
+                                 .arg(order["tickets"][0]["order_item_id"].toInteger());
+        openOrder(signature);
+        sandbox.clearRequests();
+        sandbox.addFault({{"path", path}, {"method", "POST"}, {"kind", "delay"}, {"delay_ms", 800}});
+        QQuickItem *row = find("ticketRow-0");
+        QVERIFY(row);
+        QQuickItem *mail = row->findChild<QQuickItem *>("ticketMailButton");
+        QMetaObject::invokeMethod(mail, "clicked");
+        QTRY_VERIFY(row->findChild<QQuickItem *>("ticketMailSpinner")->isVisible());
+        QVERIFY(!mail->isVisible());
+        QMetaObject::invokeMethod(row, "mailClicked");
+        QTRY_VERIFY(toastTitles().contains("Ticket sent"));
+        QVERIFY(!row->findChild<QQuickItem *>("ticketMailSpinner")->isVisible());
+        waitForRequestsToLand();
+        QCOMPARE(requestsWith(path, "POST"), 1);
+    }
+
+    // The item's own address is fetched as it stands; a missing file leaves nothing behind.
+    void pdfFromTheOrdersAddress_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("saved") << 200;
+        QTest::newRow("missing") << 404;
+    }
+
+    void pdfFromTheOrdersAddress()
+    {
+        QFETCH(int, status);
+        signInAs("demo@tivora.app");
+        const QJsonObject order = paidOrder([](const QJsonObject &detail) {
+            return ticketEntries(detail) == 1 && !detail["tickets"][0]["codes"].toArray().isEmpty();
+        });
+        QVERIFY(!order.isEmpty());
+        const QJsonObject entry = order["tickets"][0].toObject();
+        const QString address = entry["pdf_url"].toString();
+        QVERIFY2(address.startsWith(sandbox.rootUrl() + "/__files/"), qPrintable(address));
+        const QString filePath = QUrl(address).path();
+        if (status != 200)
+            sandbox.addFault({{"path", filePath}, {"kind", "status"}, {"status", status}});
+        openOrder(order["signature"].toString());
+        sandbox.clearRequests();
+
+        press("downloadPdfButton");
+        if (status == 200) {
+            const QString code = entry["codes"][0].toString();
+            QTRY_VERIFY(toastTitles().contains("PDF saved"));
+            QCOMPARE(toastMessage("PDF saved"), QStringLiteral("Saved to Downloads as %1.pdf.").arg(code));
+            QFile saved(QDir(downloads.path()).filePath(code + ".pdf"));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(saved.readAll().startsWith("%PDF"));
+            // Another save keeps the first file.
+            press("downloadPdfButton");
+            QTRY_COMPARE(toastMessage("PDF saved"),
+                         QStringLiteral("Saved to Downloads as %1 (1).pdf.").arg(code));
+        } else {
+            QTRY_VERIFY(toastTitles().contains("Couldn't download PDF"));
+            QCOMPARE(toastMessage("Couldn't download PDF"), QStringLiteral("Download failed (404)"));
+            QCOMPARE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        QVERIFY(!find("downloadPdfButton")->property("loading").toBool());
+        waitForRequestsToLand();
+        const QJsonArray fetched = sandbox.requests(filePath);
+        QVERIFY(!fetched.isEmpty());
+        for (const QJsonValue &request : fetched) {
+            const QJsonObject headers = request["headers"].toObject();
+            QVERIFY2(!headers.contains("authorization") && !headers.contains("x-client-platform"),
+                     qPrintable(QJsonDocument(headers).toJson()));
+        }
+    }
+
+    // The detail scrolls from the keyboard; Escape closes the sheet.
+    void keys()
+    {
+        const QString signature = signedInPaidOrder();
+        resize(960, 420);
+        openOrder(signature);
+        QQuickItem *page = find("orderPage");
+        page->forceActiveFocus();
+        QTRY_VERIFY(page->property("contentHeight").toReal() > page->height());
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_VERIFY(page->property("contentY").toReal() > 0);
+        QTest::keyClick(window, Qt::Key_End);
+        QTRY_COMPARE(page->property("contentY").toReal(),
+                     page->property("contentHeight").toReal() - page->height());
+        QTest::keyClick(window, Qt::Key_Home);
+        QTRY_COMPARE(page->property("contentY").toReal(), 0.0);
+
+        openPicker();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!find("statusRow-3"));
+        QVERIFY(find("orderDetailScreen"));
+    }
+
+    void snapshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+
+    void snapshots()
+    {
+        QFETCH(QString, language);
+        signInAs("demo@tivora.app");
+        const QJsonObject order =
+            paidOrder([](const QJsonObject &detail) { return ticketEntries(detail) >= 1; });
+        QVERIFY(test::await(context->i18n()->changeLocale(language)));
+        for (const int width : {960, 1440}) {
+            resize(width, 900);
+            openOrder(order["signature"].toString());
+            const QString suffix = QStringLiteral("-%1-%2").arg(width).arg(language);
+            snapshot("order-detail" + suffix);
+            openPicker();
+            QTest::qWait(300); // the sheet's rise
+            snapshot("order-status-picker" + suffix);
+            press("statusRow-3");
+            QTRY_VERIFY(confirmationShown());
+            snapshot("order-status-confirm" + suffix);
+            press("confirmCancel");
+            QTRY_VERIFY(!confirmationShown());
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY(!find("statusRow-3"));
+            context->router()->back();
+        }
+    }
+};
+
+QTEST_MAIN(TestOrderDetail)
+#include "tst_orderdetail.moc"
