@@ -34,13 +34,14 @@ class TestOrderDetail : public test::ClientWindowTest {
 
     QTemporaryDir downloads;
 
-    // A paid order of the demo organizer whose detail passes `wanted`, read as the service
-    // sends it.
-    QJsonObject paidOrder(const std::function<bool(const QJsonObject &)> &wanted)
+    // An order of the demo organizer in `status` whose detail passes `wanted`, read as the
+    // service sends it.
+    QJsonObject orderIn(int status, const std::function<bool(const QJsonObject &)> &wanted)
     {
         const OrdersApi api(context->core()->api());
         for (int page = 1; page <= 5; ++page) {
-            const ApiResult list = test::await(api.list({{"status", 2}, {"per_page", 100}, {"page", page}}));
+            const ApiResult list =
+                test::await(api.list({{"status", status}, {"per_page", 100}, {"page", page}}));
             // A page comes as {data, meta}.
             const QJsonArray orders = list.value["data"].toArray();
             for (const QJsonValue &order : orders) {
@@ -53,6 +54,11 @@ class TestOrderDetail : public test::ClientWindowTest {
                 break;
         }
         return {};
+    }
+
+    QJsonObject paidOrder(const std::function<bool(const QJsonObject &)> &wanted)
+    {
+        return orderIn(2, wanted);
     }
 
     static int ticketEntries(const QJsonObject &detail) { return int(detail["tickets"].toArray().size()); }
@@ -78,6 +84,13 @@ class TestOrderDetail : public test::ClientWindowTest {
             if (toasts->data(toasts->index(row), Toasts::TitleRole).toString() == title)
                 return toasts->data(toasts->index(row), Toasts::MessageRole).toString();
         return QStringLiteral("<no toast %1>").arg(title);
+    }
+
+    void clearToasts()
+    {
+        Toasts *toasts = context->toasts();
+        while (toasts->rowCount() > 0)
+            toasts->dismiss(toasts->data(toasts->index(0), Toasts::IdRole).toInt());
     }
 
     // The order's detail on its own route, loaded.
@@ -388,6 +401,81 @@ private slots:
         }
     }
 
+    // A failed read offers a retry; a read again shows its line over what is shown.
+    void loadingStates()
+    {
+        const QString signature = signedInPaidOrder();
+        sandbox.addFault({{"path", "/orders/" + signature},
+                          {"method", "GET"},
+                          {"kind", "status"},
+                          {"status", 500},
+                          {"count", -1}});
+        context->router()->push("/orders/" + signature);
+        QQuickItem *state = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((state = find("orderError")), 5000); // after its one retry
+        QCOMPARE(state->property("title").toString(), QStringLiteral("Error"));
+        QCOMPARE(state->property("description").toString(),
+                 QStringLiteral("Couldn't load the order. Check your connection and try again."));
+        QVERIFY(!find("orderActionsButton"));
+        snapshot("order-detail-error-en");
+
+        sandbox.clearFaults();
+        press("sectionStateAction");
+        QTRY_VERIFY(find("orderPage"));
+        QVERIFY(!find("orderError"));
+        QVERIFY(!find("orderReloading"));
+
+        sandbox.addFault(
+            {{"path", "/orders/" + signature}, {"method", "GET"}, {"kind", "delay"}, {"delay_ms", 800}});
+        QTest::keyClick(window, Qt::Key_F5);
+        QTRY_VERIFY(find("orderReloading"));
+        QVERIFY2(find("orderReloading")->property("text").toString().startsWith("Loading... · "),
+                 qPrintable(find("orderReloading")->property("text").toString()));
+        QTRY_VERIFY(!find("orderReloading"));
+
+        // Statuses that cannot be read are asked for again on request.
+        sandbox.addFault({{"path", "/orders/statuses"},
+                          {"method", "GET"},
+                          {"kind", "status"},
+                          {"status", 500},
+                          {"count", -1}});
+        press("changeStatusLink");
+        QTRY_VERIFY_WITH_TIMEOUT(find("statusesRetry"), 5000);
+        QVERIFY(!find("statusRow-1"));
+        sandbox.clearFaults();
+        press("statusesRetry");
+        QTRY_VERIFY(find("statusRow-1"));
+        QVERIFY(!find("statusesRetry"));
+    }
+
+    // Until it is paid an order has nothing to send or save.
+    void orderWithoutTickets()
+    {
+        signInAs("demo@tivora.app");
+        const QJsonObject order =
+            orderIn(1, [](const QJsonObject &detail) { return ticketEntries(detail) == 0; });
+        QVERIFY(!order.isEmpty());
+        openOrder(order["signature"].toString());
+        QVERIFY(find("noTickets"));
+        QVERIFY(!find("ticketRow-0"));
+        sandbox.clearRequests();
+        for (const char *button : {"sendEmailButton", "downloadPdfButton"}) {
+            clearToasts();
+            press(button);
+            QTRY_VERIFY(toastTitles().contains("PDF unavailable"));
+            QCOMPARE(toastMessage("PDF unavailable"),
+                     QStringLiteral("Tickets are generated after the order is paid."));
+        }
+        waitForRequestsToLand();
+        QCOMPARE(sandbox.requests().size(), 0);
+
+        // The event's own page is one press away.
+        const QString uuid = order["event"]["uuid"].toString();
+        QVERIFY(!uuid.isEmpty());
+        press("orderEvent");
+        QTRY_COMPARE(context->router()->currentPath(), "/events/" + uuid);
+    }
+
     // The detail scrolls from the keyboard; Escape closes the sheet.
     void keys()
     {
@@ -395,7 +483,7 @@ private slots:
         resize(960, 420);
         openOrder(signature);
         QQuickItem *page = find("orderPage");
-        page->forceActiveFocus();
+        QTRY_VERIFY(page->hasActiveFocus());
         QTRY_VERIFY(page->property("contentHeight").toReal() > page->height());
         QTest::keyClick(window, Qt::Key_Down);
         QTRY_VERIFY(page->property("contentY").toReal() > 0);

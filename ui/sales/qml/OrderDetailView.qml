@@ -105,9 +105,13 @@ Item {
         contentHeight: content.height + 2 * Theme.space
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        focus: true
         activeFocusOnTab: true
         ScrollBar.vertical: ScrollBar {}
+        // On its own screen the keys scroll the order at once; beside the list they stay the list's.
+        onVisibleChanged: {
+            if (visible && root.showBack)
+                forceActiveFocus();
+        }
 
         // Arrows, pages and the ends, as in any document.
         Keys.onPressed: event => {

@@ -86,6 +86,29 @@ BottomSheet {
             }
         }
 
+        Column {
+            width: parent.width
+            bottomPadding: Theme.spaceMedium
+            spacing: Theme.spaceSmall
+            visible: change.statusesFailed
+
+            TextLabel {
+                objectName: "statusesError"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTrId("common.error")
+                color: Theme.danger
+            }
+
+            ActionLink {
+                objectName: "statusesRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                label: qsTrId("common.retry")
+                handler: () => change.retryStatuses()
+                strong: true
+            }
+        }
+
         Repeater {
             model: change.rows
 

@@ -82,6 +82,18 @@ bool OrderStatusChange::statusesLoading() const
            m_statuses->isFetching();
 }
 
+bool OrderStatusChange::statusesFailed() const
+{
+    return m_statuses && OrderQueries::listedStatuses(m_statuses->data()).isEmpty() &&
+           m_statuses->isError() && !m_statuses->isFetching();
+}
+
+void OrderStatusChange::retryStatuses()
+{
+    if (m_statuses)
+        m_statuses->refetch();
+}
+
 QVariantList OrderStatusChange::rows() const
 {
     QVariantList rows;

@@ -18,6 +18,7 @@ class OrderStatusChange : public QObject {
     Q_PROPERTY(QString signature READ signature WRITE setSignature NOTIFY signatureChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool statusesLoading READ statusesLoading NOTIFY changed)
+    Q_PROPERTY(bool statusesFailed READ statusesFailed NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(double runningId READ runningId NOTIFY changed)
@@ -36,6 +37,8 @@ public:
     void setActive(bool active);
 
     bool statusesLoading() const;
+    // None known and the read gave up: the sheet offers to read them again.
+    bool statusesFailed() const;
     // Each: id, label, tone, current.
     QVariantList rows() const;
     bool running() const { return m_runningId != 0; }
@@ -50,6 +53,7 @@ public:
     // The move asked about is sent, or forgotten.
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void dismiss();
+    Q_INVOKABLE void retryStatuses();
 
 signals:
     void signatureChanged();
