@@ -1,5 +1,6 @@
 #include "api/ApiClient.h"
 #include "api/AuthorizedDownload.h"
+#include "api/EventQueries.h"
 #include "api/OrderQueries.h"
 #include "api/OrdersApi.h"
 #include "i18n/LocaleService.h"
@@ -16,6 +17,7 @@
 #include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QtQml/QQmlExtensionPlugin>
 #include <functional>
 
@@ -348,56 +350,81 @@ private slots:
         QCOMPARE(requestsWith(path, "POST"), 1);
     }
 
-    // The item's own address is fetched as it stands; a missing file leaves nothing behind.
+    // The items' own addresses are fetched as they stand, one file after another; a missing
+    // file ends the run and leaves nothing behind.
     void pdfFromTheOrdersAddress_data()
     {
+        QTest::addColumn<int>("entries");
         QTest::addColumn<int>("status");
-        QTest::newRow("saved") << 200;
-        QTest::newRow("missing") << 404;
+        QTest::newRow("one saved") << 1 << 200;
+        QTest::newRow("one missing") << 1 << 404;
+        QTest::newRow("two saved") << 2 << 200;
+        QTest::newRow("two, the first missing") << 2 << 404;
     }
 
     void pdfFromTheOrdersAddress()
     {
+        QFETCH(int, entries);
         QFETCH(int, status);
         signInAs("demo@tivora.app");
-        const QJsonObject order = paidOrder([](const QJsonObject &detail) {
-            return ticketEntries(detail) == 1 && !detail["tickets"][0]["codes"].toArray().isEmpty();
+        const QJsonObject order = paidOrder([entries](const QJsonObject &detail) {
+            return ticketEntries(detail) == entries && !detail["tickets"][0]["codes"].toArray().isEmpty();
         });
         QVERIFY(!order.isEmpty());
-        const QJsonObject entry = order["tickets"][0].toObject();
-        const QString address = entry["pdf_url"].toString();
-        QVERIFY2(address.startsWith(sandbox.rootUrl() + "/__files/"), qPrintable(address));
-        const QString filePath = QUrl(address).path();
-        if (status != 200)
-            sandbox.addFault({{"path", filePath}, {"kind", "status"}, {"status", status}});
+        QStringList paths;
+        for (const QJsonValue &entry : order["tickets"].toArray()) {
+            const QString address = entry["pdf_url"].toString();
+            QVERIFY2(address.startsWith(sandbox.rootUrl() + "/__files/"), qPrintable(address));
+            paths << QUrl(address).path();
+        }
+        // The first file comes slowly: meanwhile no other download starts.
+        sandbox.addFault({{"path", paths[0]},
+                          {"kind", status == 200 ? "delay" : "status"},
+                          {"status", status},
+                          {"delay_ms", 600}});
         openOrder(order["signature"].toString());
         sandbox.clearRequests();
 
         press("downloadPdfButton");
+        QTRY_VERIFY(find("downloadPdfButton")->property("loading").toBool());
+        QVERIFY(!find("ticketRow-0")->findChild<QQuickItem *>("ticketDownloadButton")->isEnabled());
         if (status == 200) {
-            const QString code = entry["codes"][0].toString();
             QTRY_VERIFY(toastTitles().contains("PDF saved"));
-            QCOMPARE(toastMessage("PDF saved"), QStringLiteral("Saved to Downloads as %1.pdf.").arg(code));
-            QFile saved(QDir(downloads.path()).filePath(code + ".pdf"));
-            QVERIFY(saved.open(QIODevice::ReadOnly));
-            QVERIFY(saved.readAll().startsWith("%PDF"));
-            // Another save keeps the first file.
-            press("downloadPdfButton");
-            QTRY_COMPARE(toastMessage("PDF saved"),
-                         QStringLiteral("Saved to Downloads as %1 (1).pdf.").arg(code));
+            const QStringList files = QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(files.size(), entries);
+            if (entries == 1) {
+                const QString code = order["tickets"][0]["codes"][0].toString();
+                QCOMPARE(files, QStringList{code + ".pdf"});
+                QCOMPARE(toastMessage("PDF saved"),
+                         QStringLiteral("Saved to Downloads as %1.pdf.").arg(code));
+            }
+            for (const QString &file : files) {
+                QVERIFY2(toastMessage("PDF saved").contains(file), qPrintable(toastMessage("PDF saved")));
+                QFile saved(QDir(downloads.path()).filePath(file));
+                QVERIFY(saved.open(QIODevice::ReadOnly));
+                QVERIFY(saved.readAll().startsWith("%PDF"));
+            }
+            // Saved again, the first files stay.
+            QMetaObject::invokeMethod(find("ticketRow-0"), "downloadClicked");
+            QTRY_COMPARE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden).size(), entries + 1);
+            if (entries == 1)
+                QTRY_VERIFY(toastMessage("PDF saved").endsWith(" (1).pdf."));
         } else {
             QTRY_VERIFY(toastTitles().contains("Couldn't download PDF"));
             QCOMPARE(toastMessage("Couldn't download PDF"), QStringLiteral("Download failed (404)"));
             QCOMPARE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
-        QVERIFY(!find("downloadPdfButton")->property("loading").toBool());
+        QTRY_VERIFY(!find("downloadPdfButton")->property("loading").toBool());
         waitForRequestsToLand();
-        const QJsonArray fetched = sandbox.requests(filePath);
-        QVERIFY(!fetched.isEmpty());
-        for (const QJsonValue &request : fetched) {
-            const QJsonObject headers = request["headers"].toObject();
-            QVERIFY2(!headers.contains("authorization") && !headers.contains("x-client-platform"),
-                     qPrintable(QJsonDocument(headers).toJson()));
+        for (int i = 0; i < paths.size(); ++i) {
+            const QJsonArray fetched = sandbox.requests(paths[i]);
+            // A failure ends the run.
+            QCOMPARE(fetched.size(), status != 200 && i > 0 ? 0 : (status == 200 && i == 0 ? 2 : 1));
+            for (const QJsonValue &request : fetched) {
+                const QJsonObject headers = request["headers"].toObject();
+                QVERIFY2(!headers.contains("authorization") && !headers.contains("x-client-platform"),
+                         qPrintable(QJsonDocument(headers).toJson()));
+            }
         }
     }
 
@@ -474,6 +501,24 @@ private slots:
         QVERIFY(!uuid.isEmpty());
         press("orderEvent");
         QTRY_COMPARE(context->router()->currentPath(), "/events/" + uuid);
+    }
+
+    // The booked date is the event's wall clock, in the zone its cached detail names.
+    void bookedDateInTheEventsZone()
+    {
+        signInAs("demo@tivora.app");
+        const QJsonObject order = paidOrder([](const QJsonObject &detail) {
+            return !detail["event"]["calendar_starts_at"].toString().isEmpty();
+        });
+        const QString startsAt = order["event"]["calendar_starts_at"].toString();
+        QVERIFY(!startsAt.isEmpty());
+        context->core()->queries()->setQueryData(EventQueries::detailKey(order["event"]["uuid"].toString()),
+                                                 QJsonObject{{"timezone", "Pacific/Kiritimati"}});
+        openOrder(order["signature"].toString());
+        const QDateTime there =
+            QDateTime::fromString(startsAt, Qt::ISODate).toTimeZone(QTimeZone("Pacific/Kiritimati"));
+        QCOMPARE(find("orderEventDate")->property("text").toString(),
+                 QLocale(QLocale::English).toString(there, "d MMM, HH:mm"));
     }
 
     // The detail scrolls from the keyboard; Escape closes the sheet.
