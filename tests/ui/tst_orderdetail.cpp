@@ -262,6 +262,7 @@ private slots:
         QVERIFY(!find("statusPickerClose")->isEnabled());
         QVERIFY(!find("statusRow-1")->isEnabled());
         QCOMPARE(find("statusRow-1")->opacity(), 0.4);
+        snapshot("order-status-changing-en");
         QTest::keyClick(window, Qt::Key_Escape);
         press("statusPickerClose");
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() / 2, 10));
