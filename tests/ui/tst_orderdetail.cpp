@@ -113,6 +113,20 @@ class TestOrderDetail : public test::ClientWindowTest {
 
     bool confirmationShown() const { return find("confirmAction") != nullptr; }
 
+    // Spinners shown anywhere in the window: at rest there are none, so nothing animates.
+    int visibleSpinners() const
+    {
+        std::function<int(QQuickItem *)> count = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return 0;
+            int found = QString::fromLatin1(item->metaObject()->className()).startsWith("Spinner_QMLTYPE");
+            for (QQuickItem *child : item->childItems())
+                found += count(child);
+            return found;
+        };
+        return count(window->contentItem());
+    }
+
     // The first visible text that begins with `prefix`.
     QString shownText(const QString &prefix) const
     {
@@ -259,6 +273,7 @@ private slots:
         QTRY_VERIFY(confirmationShown());
         press("confirmAction");
         QTRY_VERIFY(find("statusRowSpinner"));
+        QCOMPARE(visibleSpinners(), 1);
         QVERIFY(!find("statusPickerClose")->isEnabled());
         QVERIFY(!find("statusRow-1")->isEnabled());
         QCOMPARE(find("statusRow-1")->opacity(), 0.4);
@@ -563,6 +578,7 @@ private slots:
             resize(width, 900);
             openOrder(order["signature"].toString());
             const QString suffix = QStringLiteral("-%1-%2").arg(width).arg(language);
+            QTRY_COMPARE(visibleSpinners(), 0);
             snapshot("order-detail" + suffix);
             openPicker();
             QTest::qWait(300); // the sheet's rise
