@@ -1,10 +1,13 @@
 #include "api/AnalyticsApi.h"
 #include "api/OrderQueries.h"
+#include "api/TicketPdf.h"
 #include "data/OrderStatus.h"
 #include "support/Await.h"
 #include "support/SignedInApi.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tivora;
@@ -104,6 +107,51 @@ private slots:
                     QStringLiteral("/orders/%1/order-items/%2/send-ticket-email").arg(signature).arg(item))
                 .size(),
             1);
+    }
+
+    // The item's own address goes out bare; without one, ours with the token.
+    void ticketPdfFromTheItemsAddressOrOurs_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("fileName"); // %1: the order item's id
+        QTest::newRow("the item's address") << true << "Jazz / Night"
+                                            << "Jazz_Night.pdf";
+        QTest::newRow("ours, no hint") << false << ""
+                                       << "ticket-%1.pdf";
+        QTest::newRow("ours, a hint of punctuation") << false << " / ?"
+                                                     << "ticket.pdf";
+    }
+
+    void ticketPdfFromTheItemsAddressOrOurs()
+    {
+        QFETCH(bool, direct);
+        QFETCH(QString, hint);
+        QFETCH(QString, fileName);
+        const QString signature = firstOrder(true)["signature"].toString();
+        const QJsonObject entry = await(queries().api().detail(signature)).value["tickets"][0].toObject();
+        const qint64 item = entry["order_item_id"].toInteger();
+        const QString address = entry["pdf_url"].toString();
+        QVERIFY(item > 0 && !address.isEmpty());
+        QTemporaryDir folder;
+        AuthorizedDownload downloads(client.api.get());
+        downloads.setTargetFolder(folder.path());
+
+        const DownloadResult saved =
+            await(downloadTicketPdf(&downloads, {signature, item, direct ? address : QString(), hint}));
+        QVERIFY2(saved.ok(), qPrintable(saved.error ? saved.error->message : QString()));
+        QCOMPARE(saved.savedPath, QDir(folder.path()).filePath(fileName.arg(item)));
+        QFile file(saved.savedPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+        const QString path =
+            direct ? QUrl(address).path()
+                   : QStringLiteral("/orders/%1/order-items/%2/ticket-pdf").arg(signature).arg(item);
+        const QJsonArray sent = sandbox.requests(path);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject headers = sent[0]["headers"].toObject();
+        QCOMPARE(headers.value("authorization").toString().startsWith("Bearer "), !direct);
+        QVERIFY(!headers.contains("x-client-platform"));
     }
 
     void salesTodayEqualsTodaysPaidOrders()

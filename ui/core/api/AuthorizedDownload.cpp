@@ -83,9 +83,10 @@ QString AuthorizedDownload::targetFolder() const
 
 QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString &path,
                                                                    const QString &filenameHint,
-                                                                   const QString &extension)
+                                                                   const QString &extension,
+                                                                   const QString &fallbackName)
 {
-    const QString fileName = downloadFileName(filenameHint, extension);
+    const QString fileName = downloadFileName(filenameHint, extension, fallbackName);
     return thenAlive(m_client->tokens()->getAccessToken(), this,
                      [this, path, fileName](const std::optional<QString> &token) {
                          if (!token) {

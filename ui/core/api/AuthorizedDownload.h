@@ -42,7 +42,8 @@ public:
 
     // A file of the organizer API (`path` under its base address), with the session's token.
     QFuture<DownloadResult> downloadAuthorizedFile(const QString &path, const QString &filenameHint,
-                                                   const QString &extension);
+                                                   const QString &extension,
+                                                   const QString &fallbackName = QStringLiteral("export"));
     // A file at an address the service handed out, fetched as it stands: no token, no client
     // headers.
     QFuture<DownloadResult> downloadDirectFile(const QString &address, const QString &filenameHint,
