@@ -5,6 +5,15 @@
 
 namespace tivora {
 
+qint64 jsonId(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return qint64(value.toDouble());
+    if (value.isString())
+        return value.toString().trimmed().toLongLong();
+    return 0;
+}
+
 QString orderNumberText(const QJsonObject &order)
 {
     const QJsonValue number = order.value(QStringLiteral("number"));

@@ -1,6 +1,7 @@
 #include "DashboardModel.h"
 
 #include "AppContext.h"
+#include "OrderBadgeText.h"
 #include "api/DashboardReads.h"
 #include "data/AnalyticsRules.h"
 #include "data/DashboardRules.h"

@@ -1,10 +1,12 @@
 #include "OrderDetailModel.h"
 
 #include "AppContext.h"
+#include "OrderBadgeText.h"
 #include "api/OrderQueries.h"
 #include "data/NameColor.h"
 #include "data/OrderDetailRules.h"
 #include "data/OrderStatus.h"
+#include "data/OrderText.h"
 #include "i18n/Formatters.h"
 #include "i18n/LocaleService.h"
 #include "query/QueryClient.h"
@@ -15,33 +17,6 @@
 #include <QUrl>
 
 namespace tivora {
-
-QString statusBadgeText(const AppContext *context, const OrderStatusLabel &label)
-{
-    if (label.key.isEmpty())
-        return label.plainText;
-    return context ? context->t(label.key) : label.key;
-}
-
-qint64 jsonId(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return qint64(value.toDouble());
-    if (value.isString())
-        return value.toString().trimmed().toLongLong();
-    return 0;
-}
-
-namespace {
-
-QString trimmedText(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return QString::number(qint64(value.toDouble()));
-    return value.toString().trimmed();
-}
-
-} // namespace
 
 OrderDetailModel::OrderDetailModel(QObject *parent)
     : QObject(parent)
@@ -122,7 +97,7 @@ QString OrderDetailModel::reloadLine() const
 
 QString OrderDetailModel::numberText() const
 {
-    return QStringLiteral("#") + trimmedText(m_order.value(QStringLiteral("number")));
+    return QStringLiteral("#") + orderNumberText(m_order);
 }
 
 QString OrderDetailModel::statusLabel() const

@@ -10,13 +10,6 @@ namespace tivora {
 
 class AppContext;
 class QueryObserver;
-struct OrderStatusLabel;
-
-// A status badge's text in the interface language: the known status's label, else the
-// service's own name.
-QString statusBadgeText(const AppContext *context, const OrderStatusLabel &label);
-// An id from JSON, whether written as an integer or a float; 0 when absent.
-qint64 jsonId(const QJsonValue &value);
 
 // One order as its detail shows it: header, buyer, event, ticket rows and totals, every text
 // ready in the interface language.

@@ -1,9 +1,11 @@
 #include "OrderStatusChange.h"
 
 #include "AppContext.h"
+#include "OrderBadgeText.h"
 #include "OrderDetailModel.h"
 #include "api/OrderQueries.h"
 #include "data/OrderStatus.h"
+#include "data/OrderText.h"
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
 #include "shell/Toasts.h"

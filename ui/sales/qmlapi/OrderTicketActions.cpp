@@ -5,6 +5,7 @@
 #include "api/OrderQueries.h"
 #include "api/TicketPdf.h"
 #include "data/OrderDetailRules.h"
+#include "data/OrderText.h"
 #include "query/QueryClient.h"
 #include "shell/Toasts.h"
 #include "util/Futures.h"
