@@ -127,7 +127,8 @@ Item {
         Column {
             id: content
 
-            x: Theme.space
+            // A readable column, centred on a wide window.
+            x: Math.max(Theme.space, (page.width - width) / 2)
             y: Theme.spaceSmall
             width: Math.min(page.width - 2 * Theme.space, 760)
             spacing: Theme.space
