@@ -201,6 +201,14 @@ private slots:
         press("pickerNone");
         QTRY_COMPARE(find("eventButton")->property("label").toString(), QStringLiteral("All events"));
         QTRY_COMPARE(statValues("salesKpis"), allEvents);
+
+        // A top event opens its own page.
+        QQuickItem *first = findAll("topEventRow").first();
+        const QString uuid = first->property("row").toMap().value("uuid").toString();
+        QVERIFY(!uuid.isEmpty());
+        QMetaObject::invokeMethod(first, "clicked");
+        QTRY_COMPARE(context->router()->currentPath(), "/events/" + uuid);
+        QTRY_VERIFY(find("eventDetailScreen"));
     }
 
     void aFailedPreviousPeriodHidesOnlyItsDeltasAndLine()

@@ -76,7 +76,7 @@ Column {
                     required property int index
 
                     objectName: "funnelStep"
-                    width: parent.width
+                    width: root.width
                     stepIndex: modelData.stepIndex
                     stepKey: modelData.stepKey
                     label: modelData.label
@@ -111,7 +111,7 @@ Column {
                     required property var modelData
 
                     objectName: "breakdownCard"
-                    width: parent.width
+                    width: root.width
                     title: modelData.title
                     columns: modelData.columns
                 }

@@ -82,6 +82,8 @@ Rectangle {
         }
 
         Row {
+            id: columnsRow
+
             visible: root.columns.length > 0
             width: parent.width
 
@@ -91,7 +93,7 @@ Rectangle {
                 Column {
                     required property var modelData
 
-                    width: parent.width / Math.max(1, root.columns.length)
+                    width: columnsRow.width / Math.max(1, root.columns.length)
                     spacing: 2
 
                     TextLabel {

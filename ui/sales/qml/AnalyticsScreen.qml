@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tivora.Core
@@ -118,45 +119,42 @@ Item {
             }
 
             // Only the active tab exists: a tab shown anew starts from its own defaults.
-            Loader {
-                width: parent.width
-                sourceComponent: analytics.tab === "utm" ? utmTab
-                               : analytics.tab === "conversion" ? conversionTab
-                               : analytics.tab === "top" ? topTab : salesTab
+            Repeater {
+                model: analytics.tab === "sales" ? 1 : 0
+
+                AnalyticsSalesTab {
+                    width: content.width
+                    screen: analytics
+                }
             }
-        }
-    }
 
-    Component {
-        id: salesTab
+            Repeater {
+                model: analytics.tab === "utm" ? 1 : 0
 
-        AnalyticsSalesTab {
-            screen: analytics
-        }
-    }
+                AnalyticsUtmTab {
+                    width: content.width
+                    screen: analytics
+                    onGroupingRequested: groupingPicker.open()
+                }
+            }
 
-    Component {
-        id: topTab
+            Repeater {
+                model: analytics.tab === "conversion" ? 1 : 0
 
-        AnalyticsTopTab {
-            screen: analytics
-        }
-    }
+                AnalyticsConversionTab {
+                    width: content.width
+                    screen: analytics
+                }
+            }
 
-    Component {
-        id: utmTab
+            Repeater {
+                model: analytics.tab === "top" ? 1 : 0
 
-        AnalyticsUtmTab {
-            screen: analytics
-            onGroupingRequested: groupingPicker.open()
-        }
-    }
-
-    Component {
-        id: conversionTab
-
-        AnalyticsConversionTab {
-            screen: analytics
+                AnalyticsTopTab {
+                    width: content.width
+                    screen: analytics
+                }
+            }
         }
     }
 

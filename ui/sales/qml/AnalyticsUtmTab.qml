@@ -130,7 +130,7 @@ Column {
                     required property var modelData
 
                     objectName: "utmRow"
-                    width: parent.width
+                    width: root.width
                     title: modelData.title
                     subLine: modelData.subLine
                     trailingText: modelData.revenueText
@@ -161,7 +161,7 @@ Column {
                     required property var modelData
 
                     objectName: "unattributedCard"
-                    width: parent.width
+                    width: root.width
                     title: modelData.title
                     subLine: modelData.description
                     trailingText: modelData.sessionsText

@@ -6,7 +6,7 @@ namespace tivora {
 
 // The conversion tab: the funnel's figures and steps, and where buyers drop off by device,
 // channel, payment method or event. The breakdown starts at devices with each new tab.
-class AnalyticsConversionModel : public AnalyticsTabModel {
+class AnalyticsConversionModel : public tivora::AnalyticsTabModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool pending READ pending NOTIFY changed)

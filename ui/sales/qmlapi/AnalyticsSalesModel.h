@@ -8,7 +8,7 @@ namespace tivora {
 
 // The sales tab: revenue and tickets against the previous period, revenue by day with the
 // previous period beside it once read, and the top five events.
-class AnalyticsSalesModel : public AnalyticsTabModel {
+class AnalyticsSalesModel : public tivora::AnalyticsTabModel {
     Q_OBJECT
     QML_ELEMENT
     // Revenue and tickets, each with its delta once the previous period is read.

@@ -18,7 +18,7 @@ class AnalyticsReads;
 class AnalyticsTabModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(AnalyticsScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(tivora::AnalyticsScreenModel *screen READ screen WRITE setScreen NOTIFY screenChanged)
 
 public:
     explicit AnalyticsTabModel(QObject *parent = nullptr);

@@ -5,7 +5,7 @@
 namespace tivora {
 
 // The top tab: the four leaders of the period and every event with sales or views.
-class AnalyticsTopModel : public AnalyticsTabModel {
+class AnalyticsTopModel : public tivora::AnalyticsTabModel {
     Q_OBJECT
     QML_ELEMENT
     // By tickets, by revenue, by views and tickets per day.

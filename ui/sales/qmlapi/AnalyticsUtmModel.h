@@ -6,7 +6,7 @@ namespace tivora {
 
 // The UTM tab: visits and tagged sales, sources and campaigns as bars, the breakdown by the
 // chosen grouping, and the visits that carried no tags.
-class AnalyticsUtmModel : public AnalyticsTabModel {
+class AnalyticsUtmModel : public tivora::AnalyticsTabModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
