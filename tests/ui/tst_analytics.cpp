@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QQuickStyle>
+#include <QSet>
 #include <QTest>
 #include <QUrlQuery>
 #include <QtQml/QQmlExtensionPlugin>
@@ -161,7 +162,7 @@ private slots:
         waitForRequestsToLand();
         const QStringList allEvents = statValues("salesKpis");
         const QStringList top = topEventNames();
-        QVERIFY(top.size() >= 2);
+        QVERIFY(!top.isEmpty());
         QCOMPARE(find("eventButton")->property("label").toString(), QStringLiteral("All events"));
 
         // The picker searches its hundred events here, not at the service.
@@ -173,14 +174,34 @@ private slots:
         QVERIFY(list);
         QTRY_VERIFY(list->property("count").toInt() > 0);
         QVERIFY(list->property("count").toInt() <= 100);
-        type("pickerSearch", top.at(1));
+        snapshot("analytics-event-picker-en");
+        // One of the listed events, one with sales when the list has any.
+        QSet<QString> selling;
+        for (QQuickItem *topRow : findAll("topEventRow"))
+            selling.insert(topRow->property("row").toMap().value("uuid").toString());
+        const QVariantList listed =
+            find("analyticsScreen")->findChild<QObject *>("eventPicker")->property("options").toList();
+        QVERIFY(!listed.isEmpty());
+        QVariantMap option = listed.first().toMap();
+        for (const QVariant &entry : listed) {
+            if (selling.contains(entry.toMap().value("value").toString())) {
+                option = entry.toMap();
+                break;
+            }
+        }
+        const QString chosen = option.value("label").toString();
+        type("pickerSearch", chosen);
         QTRY_VERIFY(list->property("count").toInt() >= 1);
+        QVERIFY(list->property("count").toInt() < listed.size());
         QVERIFY(find("pickerNone")); // "All events" stays above the matches
         QQuickItem *row = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        for (int i = 0; i < list->property("count").toInt() && !row; ++i) {
+            QQuickItem *match = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, match), Q_ARG(int, i));
+            if (match && match->property("label").toString() == chosen)
+                row = match;
+        }
         QVERIFY(row);
-        const QString chosen = row->property("label").toString();
-        QVERIFY(chosen.contains(top.at(1)));
         QMetaObject::invokeMethod(row->childItems().last(), "clicked");
         QTRY_COMPARE(find("eventButton")->property("label").toString(), chosen);
         QTRY_VERIFY(!find("pickerSearch"));
@@ -189,7 +210,7 @@ private slots:
                                  10'000);
         waitForRequestsToLand();
         for (const QUrlQuery &query : gets("/analytics/sales"))
-            QVERIFY(query.hasQueryItem("event_uuid"));
+            QCOMPARE(query.queryItemValue("event_uuid"), option.value("value").toString());
         QCOMPARE(gets("/analytics/sales").size(), 2);
         QCOMPARE(gets("/analytics/popular").size(), 0);
         QCOMPARE(gets("/events").size(), 0);
@@ -254,6 +275,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(deltasShown(), 2, 10'000);
         QTRY_VERIFY(find("salesPlot")->property("previousShown").toBool());
         QVERIFY(find("chartLegendPrevious"));
+    }
+
+    void eachTabShowsItsOwnError_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("shown");
+        const QStringList salesAndPopular{"/analytics/sales", "/analytics/popular"};
+        QTest::newRow("sales: both of its reads") << "sales" << salesAndPopular << "analyticsError";
+        QTest::newRow("sales: the popular read alone")
+            << "sales" << QStringList{"/analytics/popular"} << "topEmpty";
+        QTest::newRow("top: both of its reads") << "top" << salesAndPopular << "analyticsError";
+        QTest::newRow("utm") << "utm" << QStringList{"/analytics/utm"} << "analyticsError";
+        QTest::newRow("utm: the sales reads are not its own") << "utm" << salesAndPopular << "utmContent";
+        QTest::newRow("conversion") << "conversion" << QStringList{"/analytics/conversion"}
+                                    << "analyticsError";
+    }
+
+    void eachTabShowsItsOwnError()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QStringList, failing);
+        QFETCH(QString, shown);
+        signInAs("demo@tivora.app");
+        // Errors without a message, also when tried again.
+        for (const QString &path : failing)
+            sandbox.addFault(
+                {{"method", "GET"}, {"path", path}, {"kind", "status"}, {"status", 500}, {"count", -1}});
+        context->router()->push("/analytics");
+        QTRY_VERIFY(find("analyticsScreen"));
+        chooseTab(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(find(shown), 10'000);
+        if (shown != "analyticsError") {
+            QVERIFY(!find("analyticsError"));
+            return;
+        }
+        // Only the error: no figures, no sections.
+        QVERIFY(findAll("statCard").isEmpty());
+        QVERIFY(!find("salesChart") && !find("topEvents") && !find("allEvents"));
+        if (tab == "sales")
+            snapshot("analytics-error-en");
+
+        // Retry reloads; the tab's figures come.
+        sandbox.clearFaults();
+        press("sectionStateAction");
+        QTRY_VERIFY_WITH_TIMEOUT(!find("analyticsError"), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!findAll("statCard").isEmpty(), 10'000);
     }
 
     void pickersCloseWithEscape_data()
