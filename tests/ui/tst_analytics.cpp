@@ -324,6 +324,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!findAll("statCard").isEmpty(), 10'000);
     }
 
+    void aGroupingAsksForItsRows()
+    {
+        openAnalytics();
+        chooseTab("utm");
+        QTRY_VERIFY_WITH_TIMEOUT(!findAll("utmRow").isEmpty(), 10'000);
+        sandbox.clearRequests();
+        press("groupingChip");
+        QTRY_VERIFY(find("pickerList"));
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(find("pickerList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, 2));
+        QVERIFY(row);
+        QCOMPARE(row->property("label").toString(), QStringLiteral("By campaign"));
+        QMetaObject::invokeMethod(row->childItems().last(), "clicked");
+        // The new grouping is a new report: the tab waits for it, then names the grouping.
+        QTRY_VERIFY_WITH_TIMEOUT(find("groupingChip"), 10'000);
+        QCOMPARE(find("groupingChip")->property("label").toString(), QStringLiteral("By campaign"));
+        QTRY_VERIFY_WITH_TIMEOUT(gets("/analytics/utm").size() == 1, 10'000);
+        QCOMPARE(gets("/analytics/utm").first().queryItemValue("group_by"), QStringLiteral("campaign"));
+        // The rows are titled by their campaign now.
+        QTRY_VERIFY_WITH_TIMEOUT(!findAll("utmRow").isEmpty(), 10'000);
+        QStringList titles;
+        for (QQuickItem *title : findAll("cardTitle"))
+            titles.append(title->property("text").toString());
+        QVERIFY2(titles.contains("spring_sale") || titles.contains("No campaign"),
+                 qPrintable(titles.join(", ")));
+    }
+
     void pickersCloseWithEscape_data()
     {
         QTest::addColumn<QString>("tab");

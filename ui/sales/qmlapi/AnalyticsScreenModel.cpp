@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <utility>
 
 namespace tivora {
 
@@ -74,8 +75,9 @@ AnalyticsScreenModel::AnalyticsScreenModel(QObject *parent)
 
 AnalyticsScreenModel::~AnalyticsScreenModel()
 {
-    // The reads' observers go first: they may still report while being taken down.
-    delete m_reads;
+    // The reads' observers go first: they may still report while being taken down, and
+    // nothing here reads them any more.
+    delete std::exchange(m_reads, nullptr);
     delete m_events;
 }
 
