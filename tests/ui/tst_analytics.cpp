@@ -99,6 +99,10 @@ class TestAnalytics : public test::ClientWindowTest {
     void openAnalytics()
     {
         signInAs("demo@tivora.app");
+        // Home reads today's sales too: only what this tab asks for is counted.
+        QTRY_VERIFY(find("homeScreen"));
+        waitForRequestsToLand();
+        sandbox.clearRequests();
         context->router()->push("/analytics");
         QTRY_VERIFY(find("analyticsScreen"));
         waitForSalesTab();
