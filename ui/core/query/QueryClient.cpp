@@ -220,7 +220,11 @@ void QueryClient::settle(QueryEntry *entry, quint64 fetchId, const ApiResult &re
                          const Operation &operation, const Merge &merge)
 {
     if (result.ok()) {
+        entry->keptPages = entry->fetchingNextPage
+                               ? entry->data.toObject().value(QLatin1String("pages")).toArray().size()
+                               : 0;
         entry->data = merge(entry->data, result.value);
+        entry->dataVersion = ++m_lastDataVersion;
         entry->hasData = true;
         entry->dataUpdatedAt = m_scheduler->now();
         entry->error.reset();
@@ -279,6 +283,8 @@ void QueryClient::setQueryData(const QueryKey &key, const QJsonValue &value)
     const bool existed = m_entries.contains(queryKeyHash(key));
     QueryEntry *entry = existed ? m_entries.value(queryKeyHash(key)) : entryFor(options);
     entry->data = value;
+    entry->keptPages = 0;
+    entry->dataVersion = ++m_lastDataVersion;
     entry->hasData = true;
     entry->dataUpdatedAt = m_scheduler->now();
     entry->error.reset();

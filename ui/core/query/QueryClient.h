@@ -83,6 +83,7 @@ private:
     // Fetch ids are unique across entries, so the answer of a dropped entry can never be
     // taken for one of the entry made again under the same key.
     quint64 m_lastFetchId = 0;
+    quint64 m_lastDataVersion = 0;
     // Changes with clear(): a change that started before does not write or invalidate after.
     quint64 m_generation = 0;
 };
