@@ -63,7 +63,8 @@ signals:
 
 private:
     using Operation = std::function<QFuture<ApiResult>()>;
-    using Merge = std::function<QJsonValue(const QJsonValue &current, const QJsonValue &received)>;
+    // Takes the entry's data: a merge that owns it alone can add to it without copying it.
+    using Merge = std::function<QJsonValue(QJsonValue current, const QJsonValue &received)>;
 
     QueryEntry *entryFor(const QueryOptions &options);
     void run(QueryEntry *entry, quint64 fetchId, const Operation &operation, const Merge &merge);
