@@ -120,7 +120,6 @@ QString EventsListModel::itemKey(const QJsonValue &item) const
 
 void EventsListModel::appendRecords(const QJsonArray &items)
 {
-    m_rows.reserve(m_rows.size() + items.size());
     for (const QJsonValue &item : items)
         m_rows.append(EventRecord::fromJson(item));
 }

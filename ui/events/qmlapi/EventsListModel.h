@@ -12,7 +12,8 @@ class AppContext;
 
 // The events tab's list: the pages of the chosen filter and search, endless, with the
 // search applied 300 ms after the last keystroke.
-class EventsListModel : public PagedListModel {
+// The base is named in full: the QML type tools look it up by that name.
+class EventsListModel : public tivora::PagedListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)

@@ -54,7 +54,7 @@ FocusScope {
     }
 
     Shortcut {
-        sequences: [StandardKey.Find]
+        sequences: ["Ctrl+F"]
         enabled: screen.visible && !filtersSheet.opened
         onActivated: search.forceActiveFocus()
     }

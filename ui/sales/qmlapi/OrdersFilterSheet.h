@@ -18,7 +18,7 @@ class QueryObserver;
 class OrdersFilterSheet : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(OrdersListModel *list READ list WRITE setList NOTIFY listChanged)
+    Q_PROPERTY(tivora::OrdersListModel *list READ list WRITE setList NOTIFY listChanged)
     Q_PROPERTY(int activeCount READ activeCount NOTIFY copyChanged)
     Q_PROPERTY(QString applyLabel READ applyLabel NOTIFY copyChanged)
     Q_PROPERTY(bool eventChosen READ eventChosen NOTIFY copyChanged)

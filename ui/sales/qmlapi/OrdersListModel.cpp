@@ -242,7 +242,6 @@ QString OrdersListModel::itemKey(const QJsonValue &item) const
 
 void OrdersListModel::appendRecords(const QJsonArray &items)
 {
-    m_rows.reserve(m_rows.size() + items.size());
     for (const QJsonValue &item : items)
         m_rows.append(OrderListItem::fromJson(item.toObject()));
 }

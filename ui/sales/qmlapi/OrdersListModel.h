@@ -16,7 +16,8 @@ class QueryObserver;
 
 // The orders list: the pages of the chosen status, search and filters, endless, with the search
 // applied 300 ms after the last keystroke. The route's event is a locked filter.
-class OrdersListModel : public PagedListModel, public QQmlParserStatus {
+// The base is named in full: the QML type tools look it up by that name.
+class OrdersListModel : public tivora::PagedListModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
