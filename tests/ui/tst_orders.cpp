@@ -272,6 +272,7 @@ private slots:
         QTRY_COMPARE(find("filtersApply")->property("label").toString(), QStringLiteral("Apply (2)"));
         press("filtersApply");
         QTRY_COMPARE(chipLabels().size(), 2);
+        QTRY_VERIFY(!find("filtersApply"));
         QCOMPARE(chipLabels().at(1), QStringLiteral("Cash at the venue"));
         QCOMPARE(find("filterBadge")->findChild<QQuickItem *>()->property("text").toString(),
                  QStringLiteral("2"));
