@@ -158,6 +158,32 @@ private slots:
         QCOMPARE(row(0)->property("signature").toString(), first);
     }
 
+    void aTallWindowFillsItself()
+    {
+        resize(960, 2600);
+        openOrders();
+        // One page does not reach the window's foot: the next ones come without a scroll.
+        QTRY_VERIFY(rows() >= 40);
+        QTRY_VERIFY(list()->property("contentHeight").toReal() > list()->height());
+    }
+
+    void aFailedNextPageKeepsTheRows()
+    {
+        openOrders();
+        QCOMPARE(rows(), 20);
+        sandbox.addFault(
+            {{"path", "/orders"}, {"method", "GET"}, {"kind", "status"}, {"status", 500}, {"count", -1}});
+        QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+        QTRY_VERIFY(find("moreSpinner"));
+        QTRY_VERIFY_WITH_TIMEOUT(!find("moreSpinner"), 5000); // after its one retry
+        QCOMPARE(rows(), 20);
+        QVERIFY(!find("ordersState"));
+        sandbox.clearFaults();
+        QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+        QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+        QTRY_VERIFY(rows() > 20);
+    }
+
     void answersForOldParametersAreDropped()
     {
         openOrders();
