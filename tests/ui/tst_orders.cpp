@@ -72,6 +72,12 @@ class TestOrders : public test::ClientWindowTest {
         QTRY_VERIFY(rows() > 0);
     }
 
+    // The sheet has risen to the window's top, for a picture of it.
+    void waitForSheet()
+    {
+        QTRY_VERIFY(find("filtersClose") && find("filtersClose")->mapToScene({0, 0}).y() < 40);
+    }
+
     void openSheet()
     {
         press("filterButton");
@@ -280,6 +286,7 @@ private slots:
         QTRY_VERIFY(!find("filtersReset")->property("interactive").toBool());
         QCOMPARE(find("eventRowText")->property("text").toString(), QStringLiteral("Generated sales"));
         press("preset_last30");
+        waitForSheet();
         snapshot("orders-filters-locked-en");
         press("filtersApply");
         QTRY_VERIFY(!find("filtersApply"));
@@ -328,6 +335,7 @@ private slots:
         QTRY_COMPARE(find("filtersApply")->property("label").toString(), QStringLiteral("Apply (1)"));
         press("preset_last7");
         QTRY_VERIFY(find("periodLabel"));
+        waitForSheet();
         snapshot("orders-filters-en");
         sandbox.clearRequests();
         QTest::keyClick(window, Qt::Key_Escape);
@@ -465,9 +473,11 @@ private slots:
         openSheet();
         press("preset_last7");
         press("payment_card");
+        waitForSheet();
         snapshot("orders-filters-ru");
         press("eventRow");
         QTRY_VERIFY(find("eventPickerList") && find("eventPickerList")->property("count").toInt() > 0);
+        waitForSheet();
         snapshot("orders-filters-picker-ru");
     }
 };
