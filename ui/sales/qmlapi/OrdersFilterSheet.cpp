@@ -34,12 +34,14 @@ void OrdersFilterSheet::setList(OrdersListModel *list)
 
 QString OrdersFilterSheet::lockedUuid() const
 {
-    return m_list ? m_list->routeEventUuid() : QString();
+    const OrdersListModel *list = m_list.data();
+    return list ? list->routeEventUuid() : QString();
 }
 
 QString OrdersFilterSheet::lockedName() const
 {
-    return m_list ? m_list->routeEventName() : QString();
+    const OrdersListModel *list = m_list.data();
+    return list ? list->routeEventName() : QString();
 }
 
 void OrdersFilterSheet::open()
@@ -55,7 +57,8 @@ void OrdersFilterSheet::open()
         connect(m_methods, &QueryObserver::changed, this, &OrdersFilterSheet::paymentMethodsChanged);
         emit paymentMethodsChanged();
     }
-    setCopy(m_list ? m_list->advanced() : AdvancedOrderFilters{});
+    const OrdersListModel *list = m_list.data();
+    setCopy(list ? list->advanced() : AdvancedOrderFilters{});
 }
 
 void OrdersFilterSheet::setCopy(const AdvancedOrderFilters &copy)
@@ -234,8 +237,8 @@ void OrdersFilterSheet::choosePayment(const QString &value, const QString &title
 
 void OrdersFilterSheet::apply()
 {
-    if (m_list)
-        m_list->setAdvanced(appliedFilters(m_copy, lockedUuid(), lockedName()));
+    if (OrdersListModel *list = m_list.data())
+        list->setAdvanced(appliedFilters(m_copy, lockedUuid(), lockedName()));
 }
 
 } // namespace tivora
