@@ -252,8 +252,12 @@ private slots:
         QCOMPARE(endpoint->pagesAsked, (QList<int>{1, 2}));
         QVERIFY(observer->isFetchingNextPage());
         QVERIFY(!observer->isRefetching());
+        const quint64 firstVersion = observer->dataVersion();
         endpoint->succeed(page(2, 3, {3}));
         QCOMPARE(observer->items(), (QJsonArray{1, 2, 3}));
+        // A list takes only what is new: one page more, the first kept as it was.
+        QCOMPARE(observer->keptPages(), 1);
+        QVERIFY(observer->dataVersion() != firstVersion);
 
         // Pull to refresh: the loaded pages again, in order, then swapped in at once.
         observer->refetch();
@@ -265,9 +269,12 @@ private slots:
         endpoint->succeed(page(2, 3, {30}));
         QCOMPARE(observer->items(), (QJsonArray{10, 20, 30}));
         QVERIFY(!observer->isRefetching());
+        QCOMPARE(observer->keptPages(), 0);
 
         observer->fetchNextPage();
         endpoint->succeed(page(3, 3, {40}));
+        QCOMPARE(observer->keptPages(), 2);
+        QCOMPARE(observer->items(), (QJsonArray{10, 20, 30, 40}));
         QVERIFY(!observer->hasNextPage());
         observer->fetchNextPage();
         QCOMPARE(endpoint->calls, 5);

@@ -6,6 +6,7 @@
 #include "util/Futures.h"
 
 #include <QJsonObject>
+#include <utility>
 
 namespace tivora {
 
@@ -167,7 +168,7 @@ void QueryClient::fetch(QueryEntry *entry, bool restart)
     } else {
         operation = entry->options.fetch;
     }
-    run(entry, id, operation, [](const QJsonValue &, const QJsonValue &received) { return received; });
+    run(entry, id, operation, [](QJsonValue, const QJsonValue &received) { return received; });
 }
 
 void QueryClient::fetchNextPage(QueryEntry *entry)
@@ -188,10 +189,12 @@ void QueryClient::fetchNextPage(QueryEntry *entry)
     const int page = *next;
     run(
         entry, id, [fetchPage, page] { return fetchPage(page); },
-        [page](const QJsonValue &current, const QJsonValue &received) {
+        [page](QJsonValue current, const QJsonValue &received) {
             QJsonObject data = current.toObject();
-            QJsonArray pagesSoFar = data.value(QLatin1String("pages")).toArray();
-            QJsonArray params = data.value(QLatin1String("pageParams")).toArray();
+            current = QJsonValue();
+            // Taken out, so that the arrays are not shared and grow without being copied.
+            QJsonArray pagesSoFar = data.take(QLatin1String("pages")).toArray();
+            QJsonArray params = data.take(QLatin1String("pageParams")).toArray();
             pagesSoFar.append(received);
             params.append(page);
             data.insert(QStringLiteral("pages"), pagesSoFar);
@@ -220,7 +223,11 @@ void QueryClient::settle(QueryEntry *entry, quint64 fetchId, const ApiResult &re
                          const Operation &operation, const Merge &merge)
 {
     if (result.ok()) {
-        entry->data = merge(entry->data, result.value);
+        entry->keptPages = entry->fetchingNextPage
+                               ? entry->data.toObject().value(QLatin1String("pages")).toArray().size()
+                               : 0;
+        entry->data = merge(std::exchange(entry->data, QJsonValue()), result.value);
+        entry->dataVersion = ++m_lastDataVersion;
         entry->hasData = true;
         entry->dataUpdatedAt = m_scheduler->now();
         entry->error.reset();
@@ -279,6 +286,8 @@ void QueryClient::setQueryData(const QueryKey &key, const QJsonValue &value)
     const bool existed = m_entries.contains(queryKeyHash(key));
     QueryEntry *entry = existed ? m_entries.value(queryKeyHash(key)) : entryFor(options);
     entry->data = value;
+    entry->keptPages = 0;
+    entry->dataVersion = ++m_lastDataVersion;
     entry->hasData = true;
     entry->dataUpdatedAt = m_scheduler->now();
     entry->error.reset();

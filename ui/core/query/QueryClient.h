@@ -63,7 +63,8 @@ signals:
 
 private:
     using Operation = std::function<QFuture<ApiResult>()>;
-    using Merge = std::function<QJsonValue(const QJsonValue &current, const QJsonValue &received)>;
+    // Takes the entry's data: a merge that owns it alone can add to it without copying it.
+    using Merge = std::function<QJsonValue(QJsonValue current, const QJsonValue &received)>;
 
     QueryEntry *entryFor(const QueryOptions &options);
     void run(QueryEntry *entry, quint64 fetchId, const Operation &operation, const Merge &merge);
@@ -83,6 +84,7 @@ private:
     // Fetch ids are unique across entries, so the answer of a dropped entry can never be
     // taken for one of the entry made again under the same key.
     quint64 m_lastFetchId = 0;
+    quint64 m_lastDataVersion = 0;
     // Changes with clear(): a change that started before does not write or invalidate after.
     quint64 m_generation = 0;
 };

@@ -50,6 +50,11 @@ public:
     QueryScheduler::TimerId retryTimer = 0;
     // Bumped by every new fetch; answers of older fetches are dropped.
     quint64 fetchId = 0;
+    // New with every change of `data`, unique across entries.
+    quint64 dataVersion = 0;
+    // Pages of `data` left as they were by its last change: all but the new one after a next
+    // page, none after a refetch. Lets a list take only what is new.
+    qsizetype keptPages = 0;
 
 signals:
     void changed();

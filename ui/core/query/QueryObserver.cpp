@@ -27,10 +27,10 @@ void QueryObserver::attach()
         return;
     m_entry = m_client->acquire(m_options, m_options.enabled);
     connect(m_entry, &QueryEntry::changed, this, [this] {
-        updateItems();
+        m_itemsDirty = true;
         emit changed();
     });
-    updateItems();
+    m_itemsDirty = true;
     emit changed();
 }
 
@@ -78,19 +78,6 @@ void QueryObserver::setEnabled(bool enabled)
     emit enabledChanged();
 }
 
-void QueryObserver::updateItems()
-{
-    m_items = {};
-    if (!m_options.isPaged())
-        return;
-    const QJsonArray pages = data().toObject().value(QLatin1String("pages")).toArray();
-    for (const QJsonValue &page : pages) {
-        const QJsonArray rows = page.toObject().value(QLatin1String("data")).toArray();
-        for (const QJsonValue &row : rows)
-            m_items.append(row);
-    }
-}
-
 namespace {
 
 // Reads one thing of the entry, or gives `fallback` while there is none.
@@ -100,6 +87,35 @@ template<typename Read, typename Value> Value readEntry(const QueryEntry *entry,
 }
 
 } // namespace
+
+QJsonArray QueryObserver::items() const
+{
+    if (!m_itemsDirty)
+        return m_items;
+    m_itemsDirty = false;
+    m_items = {};
+    if (!m_options.isPaged())
+        return m_items;
+    const QJsonArray pages = data().toObject().value(QLatin1String("pages")).toArray();
+    for (const QJsonValue &page : pages) {
+        const QJsonArray rows = page.toObject().value(QLatin1String("data")).toArray();
+        for (const QJsonValue &row : rows)
+            m_items.append(row);
+    }
+    return m_items;
+}
+
+quint64 QueryObserver::dataVersion() const
+{
+    return readEntry(
+        m_entry.data(), [](const QueryEntry &e) { return e.hasData ? e.dataVersion : 0; }, quint64(0));
+}
+
+qsizetype QueryObserver::keptPages() const
+{
+    return readEntry(
+        m_entry.data(), [](const QueryEntry &e) { return e.keptPages; }, qsizetype(0));
+}
 
 QJsonValue QueryObserver::data() const
 {

@@ -53,7 +53,13 @@ public:
     QString errorMessage() const;
     bool enabled() const { return m_options.enabled; }
     void setEnabled(bool enabled);
-    QJsonArray items() const { return m_items; }
+    // Flattened on first use after a change: a list that takes pages one by one never pays
+    // for the whole of it.
+    QJsonArray items() const;
+    // Changes with every new `data` (also of another entry after new options).
+    quint64 dataVersion() const;
+    // Pages of `data` its last change left as they were (0 after a refetch).
+    qsizetype keptPages() const;
     bool hasNextPage() const;
     // meta.total of the first page of a paged read, or of a paged result; -1 when unknown.
     int total() const;
@@ -70,12 +76,12 @@ private:
     void attach();
     void detach();
     void reattachIfDropped();
-    void updateItems();
 
     QPointer<QueryClient> m_client;
     QueryOptions m_options;
     QPointer<QueryEntry> m_entry;
-    QJsonArray m_items;
+    mutable QJsonArray m_items;
+    mutable bool m_itemsDirty = true;
 };
 
 // Points `observer` at `options`: made on first use, owned by `owner`, with `onChanged`

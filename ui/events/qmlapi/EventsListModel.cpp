@@ -7,14 +7,13 @@
 #include "i18n/Formatters.h"
 #include "i18n/LocaleService.h"
 #include "query/QueryClient.h"
-#include "query/QueryObserver.h"
 
 #include <QJsonArray>
 
 namespace tivora {
 
 EventsListModel::EventsListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : PagedListModel(parent)
     , m_context(AppContext::instance())
 {
     m_searchDelay.setSingleShot(true);
@@ -25,27 +24,13 @@ EventsListModel::EventsListModel(QObject *parent)
             return;
         m_search = trimmed;
         emit searchChanged();
-        follow();
+        followList();
     });
     if (m_context) {
         // Dates and status labels follow the language at once.
-        connect(m_context, &AppContext::languageChanged, this, [this] {
-            if (!m_rows.isEmpty())
-                emit dataChanged(index(0), index(int(m_rows.size()) - 1));
-        });
+        connect(m_context, &AppContext::languageChanged, this, &EventsListModel::refreshAllRows);
     }
-    follow();
-}
-
-EventsListModel::~EventsListModel()
-{
-    // Before the rows go: the observer may still report while it is taken down.
-    delete m_observer;
-}
-
-int EventsListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    followList();
 }
 
 QHash<int, QByteArray> EventsListModel::roleNames() const
@@ -108,7 +93,7 @@ void EventsListModel::setFilter(const QString &filter)
         return;
     m_filter = filter;
     emit filterChanged();
-    follow();
+    followList();
 }
 
 void EventsListModel::setSearchText(const QString &text)
@@ -120,86 +105,35 @@ void EventsListModel::setSearchText(const QString &text)
     m_searchDelay.start();
 }
 
-void EventsListModel::follow()
+void EventsListModel::followList()
 {
     if (!m_context)
         return;
-    const QueryOptions options = EventQueries(m_context->core()->api(), m_context->core()->queries())
-                                     .infiniteEvents(m_filter, m_search);
-    followQuery(m_context->core()->queries(), m_observer, options, this, [this] { takeItems(); });
-    takeItems();
+    follow(m_context->core()->queries(), EventQueries(m_context->core()->api(), m_context->core()->queries())
+                                             .infiniteEvents(m_filter, m_search));
 }
 
-void EventsListModel::takeItems()
+QString EventsListModel::itemKey(const QJsonValue &item) const
 {
-    QList<EventRecord> next;
-    for (const QJsonValue &item : m_observer->items())
-        next.append(EventRecord::fromJson(item));
-
-    // Another page of the same list is appended; anything else is a new list.
-    const bool appended =
-        next.size() >= m_rows.size() &&
-        std::equal(m_rows.cbegin(), m_rows.cend(), next.cbegin(),
-                   [](const EventRecord &a, const EventRecord &b) { return a.uuid == b.uuid; });
-    if (appended) {
-        const int kept = int(m_rows.size());
-        for (int row = 0; row < kept; ++row)
-            m_rows[row] = next.at(row);
-        if (kept > 0)
-            emit dataChanged(index(0), index(kept - 1));
-        if (next.size() > kept) {
-            beginInsertRows({}, kept, int(next.size()) - 1);
-            m_rows = next;
-            endInsertRows();
-        }
-    } else {
-        beginResetModel();
-        m_rows = next;
-        endResetModel();
-    }
-    emit stateChanged();
+    return item.toObject().value(QLatin1String("uuid")).toString();
 }
 
-bool EventsListModel::canFetchMore(const QModelIndex &parent) const
+void EventsListModel::appendRecords(const QJsonArray &items)
 {
-    return !parent.isValid() && m_observer && m_observer->hasNextPage() && !m_observer->isFetchingNextPage();
+    for (const QJsonValue &item : items)
+        m_rows.append(EventRecord::fromJson(item));
 }
 
-void EventsListModel::fetchMore(const QModelIndex &parent)
+bool EventsListModel::replaceRecord(int row, const QJsonValue &item)
 {
-    if (canFetchMore(parent))
-        m_observer->fetchNextPage();
+    // Any field may have changed; the view asks again only for what it shows.
+    m_rows[row] = EventRecord::fromJson(item);
+    return true;
 }
 
-void EventsListModel::refresh()
+void EventsListModel::truncateRecords(int count)
 {
-    if (m_observer)
-        m_observer->refetch();
-}
-
-bool EventsListModel::loading() const
-{
-    return m_rows.isEmpty() && m_observer && m_observer->isPending() && !m_observer->isError();
-}
-
-bool EventsListModel::failed() const
-{
-    return m_rows.isEmpty() && m_observer && m_observer->isError();
-}
-
-bool EventsListModel::fetchingMore() const
-{
-    return m_observer && m_observer->isFetchingNextPage();
-}
-
-bool EventsListModel::refreshing() const
-{
-    return m_observer && m_observer->isRefetching();
-}
-
-bool EventsListModel::atEnd() const
-{
-    return !m_observer || !m_observer->hasNextPage();
+    m_rows.resize(count);
 }
 
 } // namespace tivora

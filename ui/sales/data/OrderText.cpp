@@ -25,14 +25,4 @@ QString orderNumberText(const QJsonObject &order)
     return {};
 }
 
-QString orderBuyerText(const QJsonObject &order)
-{
-    for (const char *field : {"user_name", "user_email"}) {
-        const QString text = order.value(QLatin1String(field)).toString().trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return QStringLiteral("—");
-}
-
 } // namespace tivora

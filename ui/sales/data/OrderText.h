@@ -12,7 +12,4 @@ qint64 jsonId(const QJsonValue &value);
 // "1042" for a number sent as text, integer or float (1042.0); empty when absent.
 QString orderNumberText(const QJsonObject &order);
 
-// The buyer of a list row: the name, else the e-mail, else "—"; each trimmed.
-QString orderBuyerText(const QJsonObject &order);
-
 } // namespace tivora

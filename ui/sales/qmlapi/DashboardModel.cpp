@@ -6,8 +6,8 @@
 #include "data/AnalyticsRules.h"
 #include "data/DashboardRules.h"
 #include "data/EventRecord.h"
+#include "data/OrderListRules.h"
 #include "data/OrderStatus.h"
-#include "data/OrderText.h"
 #include "i18n/Formatters.h"
 #include "i18n/LocaleService.h"
 #include "session/AuthStore.h"
@@ -134,30 +134,21 @@ QVariantList DashboardModel::orders() const
     if (!m_reads)
         return cards;
     for (const QJsonValue &item : m_reads->recentOrders()) {
-        const QJsonObject order = item.toObject();
-        const OrderStatusLabel status =
-            orderStatusLabel(order.value(QStringLiteral("status_id")).toInteger(),
-                             order.value(QStringLiteral("status_name")).toString());
-        const double count = reportNumber(order.value(QStringLiteral("tickets_count")));
-        const QString money =
-            order.value(QStringLiteral("amount_total")).isDouble()
-                ? formatOrderMoney(order.value(QStringLiteral("amount_total")).toDouble(),
-                                   order.value(QStringLiteral("currency_code")).toString(),
-                                   order.value(QStringLiteral("currency_symbol")).toString(), false,
-                                   language())
-                : QString();
+        const OrderListItem order = OrderListItem::fromJson(item.toObject());
+        const OrderStatusLabel status = orderStatusLabel(order.statusId, order.statusName);
+        const QString buyer =
+            order.name != QStringLiteral("—") || order.email.isEmpty() ? order.name : order.email;
+        const QString tickets = m_context->t(QStringLiteral("dashboard.ticketsCount"),
+                                             {{QStringLiteral("count"), order.ticketsCount}});
         cards.append(QVariantMap{
-            {QStringLiteral("signature"), order.value(QStringLiteral("signature")).toString()},
-            {QStringLiteral("title"),
-             QStringLiteral("#") + orderNumberText(order) + QStringLiteral(" · ") + orderBuyerText(order)},
-            {QStringLiteral("line"),
-             joined(
-                 {m_context->t(QStringLiteral("dashboard.ticketsCount"), {{QStringLiteral("count"), count}}),
-                  money,
-                  formatRelativeTime(order.value(QStringLiteral("created_at")).toString(), language())})},
+            {QStringLiteral("signature"), order.signature},
+            {QStringLiteral("title"), QStringLiteral("#") + order.number + QStringLiteral(" · ") + buyer},
+            {QStringLiteral("line"), joined({tickets,
+                                             formatOrderMoney(order.amount, order.currencyCode,
+                                                              order.currencySymbol, false, language()),
+                                             formatRelativeTime(order.createdAt, language())})},
             {QStringLiteral("tone"), status.tone},
-            {QStringLiteral("statusLabel"),
-             status.key.isEmpty() ? status.plainText : m_context->t(status.key)}});
+            {QStringLiteral("statusLabel"), statusBadgeText(m_context, status)}});
     }
     return cards;
 }
