@@ -13,19 +13,9 @@
 namespace tivora {
 
 EventsListModel::EventsListModel(QObject *parent)
-    : PagedListModel(parent)
+    : SearchablePagedListModel(parent)
     , m_context(AppContext::instance())
 {
-    m_searchDelay.setSingleShot(true);
-    m_searchDelay.setInterval(SearchDelayMs);
-    connect(&m_searchDelay, &QTimer::timeout, this, [this] {
-        const QString trimmed = m_searchText.trimmed();
-        if (trimmed == m_search)
-            return;
-        m_search = trimmed;
-        emit searchChanged();
-        followList();
-    });
     if (m_context) {
         // Dates and status labels follow the language at once.
         connect(m_context, &AppContext::languageChanged, this, &EventsListModel::refreshAllRows);
@@ -75,7 +65,7 @@ QVariant EventsListModel::data(const QModelIndex &index, int role) const
     case ToneRole:
     case StatusLabelRole: {
         const DisplayStatus status =
-            listDisplayStatus(event, m_filter == QLatin1String("archived"), QDateTime::currentDateTime());
+            listDisplayStatus(event, filter() == QLatin1String("archived"), QDateTime::currentDateTime());
         if (role == PercentRole)
             return status.soldShare ? status.soldPercent() : -1;
         if (role == ToneRole)
@@ -87,30 +77,12 @@ QVariant EventsListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void EventsListModel::setFilter(const QString &filter)
-{
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    emit filterChanged();
-    followList();
-}
-
-void EventsListModel::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit searchTextChanged();
-    m_searchDelay.start();
-}
-
 void EventsListModel::followList()
 {
     if (!m_context)
         return;
     follow(m_context->core()->queries(), EventQueries(m_context->core()->api(), m_context->core()->queries())
-                                             .infiniteEvents(m_filter, m_search));
+                                             .infiniteEvents(filter(), search()));
 }
 
 QString EventsListModel::itemKey(const QJsonValue &item) const

@@ -15,19 +15,9 @@
 namespace tivora {
 
 OrdersListModel::OrdersListModel(QObject *parent)
-    : PagedListModel(parent)
+    : SearchablePagedListModel(parent)
     , m_context(AppContext::instance())
 {
-    m_searchDelay.setSingleShot(true);
-    m_searchDelay.setInterval(SearchDelayMs);
-    connect(&m_searchDelay, &QTimer::timeout, this, [this] {
-        const QString trimmed = m_searchText.trimmed();
-        if (trimmed == m_search)
-            return;
-        m_search = trimmed;
-        emit searchChanged();
-        followList();
-    });
     connect(this, &PagedListModel::stateChanged, this, &OrdersListModel::summaryChanged);
     if (m_context) {
         // Totals, ages, badges and chips follow the language at once.
@@ -119,24 +109,6 @@ QVariant OrdersListModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
-}
-
-void OrdersListModel::setFilter(const QString &filter)
-{
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    emit filterChanged();
-    followList();
-}
-
-void OrdersListModel::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit searchTextChanged();
-    m_searchDelay.start();
 }
 
 void OrdersListModel::setRouteEventUuid(const QString &uuid)
@@ -233,7 +205,7 @@ void OrdersListModel::followList()
         return;
     QueryClient *cache = m_context->core()->queries();
     follow(cache, OrderQueries(m_context->core()->api(), cache)
-                      .infiniteOrders(m_filter, m_search, m_routeEventUuid, m_advanced));
+                      .infiniteOrders(filter(), search(), m_routeEventUuid, m_advanced));
 }
 
 QString OrdersListModel::itemKey(const QJsonValue &item) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagedListModel.h"
+#include "SearchablePagedListModel.h"
 #include "data/OrderFilters.h"
 #include "data/OrderListRules.h"
 
@@ -17,13 +17,10 @@ class QueryObserver;
 // The orders list: the pages of the chosen status, search and filters, endless, with the search
 // applied 300 ms after the last keystroke. The route's event is a locked filter.
 // The base is named in full: the QML type tools look it up by that name.
-class OrdersListModel : public tivora::PagedListModel, public QQmlParserStatus {
+class OrdersListModel : public tivora::SearchablePagedListModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(QString search READ search NOTIFY searchChanged)
     Q_PROPERTY(QString routeEventUuid READ routeEventUuid WRITE setRouteEventUuid NOTIFY routeEventChanged)
     Q_PROPERTY(QString routeEventName READ routeEventName WRITE setRouteEventName NOTIFY routeEventChanged)
     // The count badge of the filter button, the chips under the pills: {kind, label, locked}.
@@ -45,7 +42,6 @@ public:
         StatusToneRole,
         AgeRole,
     };
-    static constexpr int SearchDelayMs = 300;
 
     explicit OrdersListModel(QObject *parent = nullptr);
     ~OrdersListModel() override;
@@ -57,11 +53,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    QString filter() const { return m_filter; }
-    void setFilter(const QString &filter);
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
-    QString search() const { return m_search; }
     QString routeEventUuid() const { return m_routeEventUuid; }
     void setRouteEventUuid(const QString &uuid);
     QString routeEventName() const { return m_routeEventName; }
@@ -79,9 +70,6 @@ public:
     Q_INVOKABLE int rowOf(const QString &signature) const;
 
 signals:
-    void filterChanged();
-    void searchTextChanged();
-    void searchChanged();
     void routeEventChanged();
     void advancedChanged();
     void chipsChanged();
@@ -93,6 +81,7 @@ protected:
     void appendRecords(const QJsonArray &items) override;
     bool replaceRecord(int row, const QJsonValue &item) override;
     void truncateRecords(int count) override;
+    void parametersChanged() override { followList(); }
 
 private:
     void followList();
@@ -101,13 +90,9 @@ private:
 
     AppContext *m_context;
     bool m_complete = false;
-    QString m_filter = QStringLiteral("all");
-    QString m_searchText;
-    QString m_search;
     QString m_routeEventUuid;
     QString m_routeEventName;
     AdvancedOrderFilters m_advanced;
-    QTimer m_searchDelay;
     QPointer<QueryObserver> m_statuses;
     QList<OrderListItem> m_rows;
 };
