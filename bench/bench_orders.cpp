@@ -19,16 +19,9 @@
 #include <QQuickStyle>
 #include <QTest>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-
-Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
 using namespace tivora;
 

@@ -9,6 +9,14 @@
 
 #include <QDir>
 #include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+// Every window test runs the whole client: its QML modules are linked in once, here.
+Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
 namespace tivora::test {
 
@@ -102,8 +110,14 @@ QQuickItem *ClientWindowTest::find(const QString &name) const
 
 QList<QQuickItem *> ClientWindowTest::findAll(const QString &name) const
 {
+    return findAllIn(window->contentItem(), name);
+}
+
+QList<QQuickItem *> ClientWindowTest::findAllIn(QQuickItem *root, const QString &name)
+{
     QList<QQuickItem *> found;
-    collectVisible(window->contentItem(), name, found);
+    if (root)
+        collectVisible(root, name, found);
     return found;
 }
 

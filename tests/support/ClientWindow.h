@@ -45,6 +45,8 @@ protected:
     QQuickItem *find(const QString &name) const;
     // Every visible item of that name, in the visual tree's order.
     QList<QQuickItem *> findAll(const QString &name) const;
+    // The same below one item; none without the item.
+    static QList<QQuickItem *> findAllIn(QQuickItem *root, const QString &name);
     // Typed key by key into the focused field, over what it held.
     void type(const QString &input, const QString &text);
     // Pressing a disabled control does nothing.

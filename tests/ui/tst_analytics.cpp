@@ -10,42 +10,14 @@
 #include <QSet>
 #include <QTest>
 #include <QUrlQuery>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
 using namespace tivora;
-
-namespace {
-
-void collectVisible(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
-{
-    if (!item->isVisible())
-        return;
-    if (item->objectName() == name)
-        found.append(item);
-    for (QQuickItem *child : item->childItems())
-        collectVisible(child, name, found);
-}
-
-} // namespace
 
 // The analytics tab against the sandbox's demo organizer: which reports are asked for on
 // which tab, what an event choice changes, what a failed previous period hides, the keys,
 // and every tab in pictures.
 class TestAnalytics : public test::ClientWindowTest {
     Q_OBJECT
-
-    QList<QQuickItem *> findAll(const QString &name) const
-    {
-        QList<QQuickItem *> found;
-        collectVisible(window->contentItem(), name, found);
-        return found;
-    }
 
     QList<QUrlQuery> gets(const QString &path)
     {
@@ -67,12 +39,7 @@ class TestAnalytics : public test::ClientWindowTest {
     QStringList statValues(const QString &grid)
     {
         QStringList values;
-        QQuickItem *cards = find(grid);
-        if (!cards)
-            return values;
-        QList<QQuickItem *> found;
-        collectVisible(cards, "statValue", found);
-        for (QQuickItem *value : found)
+        for (QQuickItem *value : findAllIn(find(grid), "statValue"))
             values.append(value->property("text").toString());
         return values;
     }
@@ -81,9 +48,7 @@ class TestAnalytics : public test::ClientWindowTest {
     int deltasShown()
     {
         int shown = 0;
-        QList<QQuickItem *> cards;
-        collectVisible(find("salesKpis"), "statCard", cards);
-        for (QQuickItem *card : cards)
+        for (QQuickItem *card : findAllIn(find("salesKpis"), "statCard"))
             shown += !card->property("delta").isNull() && card->property("delta").isValid();
         return shown;
     }
@@ -408,8 +373,7 @@ private slots:
                  today.addDays(-29).toString(Qt::ISODate));
 
         // Tab reaches the pills; Space and Enter choose.
-        QList<QQuickItem *> pills;
-        collectVisible(find("analyticsTabs"), "pillText", pills);
+        const QList<QQuickItem *> pills = findAllIn(find("analyticsTabs"), "pillText");
         QCOMPARE(pills.size(), 4);
         QQuickItem *top = pills.at(3)->parentItem();
         top->forceActiveFocus(Qt::TabFocusReason);

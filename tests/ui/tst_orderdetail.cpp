@@ -18,14 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
-#include <QtQml/QQmlExtensionPlugin>
 #include <functional>
-
-Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
 using namespace tivora;
 

@@ -8,14 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
-#include <QtQml/QQmlExtensionPlugin>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
 using namespace tivora;
 

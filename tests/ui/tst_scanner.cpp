@@ -30,13 +30,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVideoSink>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
 using namespace tivora;
 

@@ -17,14 +17,7 @@
 #include <QQuickStyle>
 #include <QTest>
 #include <QUrlQuery>
-#include <QtQml/QQmlExtensionPlugin>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
-Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
 using namespace tivora;
 

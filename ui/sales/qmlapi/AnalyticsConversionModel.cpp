@@ -146,9 +146,7 @@ QVariantList AnalyticsConversionModel::breakdownPills() const
 
 QVariantList AnalyticsConversionModel::breakdownCards() const
 {
-    const Translate translate = [this](const QString &key, const QVariantMap &values) {
-        return t(key, values);
-    };
+    const Translate translate = translator();
     const QList<Column> columns = columnsOf(m_breakdown);
     QVariantList cards;
     for (const QJsonValue &value : report().value(QLatin1String(listOf(m_breakdown))).toArray()) {

@@ -60,6 +60,11 @@ QString AnalyticsTabModel::count(double value, bool compact) const
     return formatNumber(value, compact, language());
 }
 
+Translate AnalyticsTabModel::translator() const
+{
+    return [this](const QString &key, const QVariantMap &values) { return t(key, values); };
+}
+
 QVariantMap AnalyticsTabModel::card(const QString &label, const QString &value, const QString &subLabel,
                                     const QVariant &delta)
 {
@@ -72,9 +77,7 @@ QVariantMap AnalyticsTabModel::card(const QString &label, const QString &value, 
 QVariantList AnalyticsTabModel::topEventRows(const QJsonArray &events, const QString &currency,
                                              qsizetype limit) const
 {
-    const Translate translate = [this](const QString &key, const QVariantMap &values) {
-        return t(key, values);
-    };
+    const Translate translate = translator();
     QVariantList rows;
     for (const QJsonValue &value : events) {
         if (limit >= 0 && rows.size() >= limit)

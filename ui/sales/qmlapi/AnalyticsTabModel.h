@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalyticsScreenModel.h"
+#include "data/AnalyticsRows.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,6 +36,8 @@ protected:
     AnalyticsReads *reads() const;
     bool loading() const;
     QString t(const QString &key, const QVariantMap &values = {}) const;
+    // t() for the row rules, which take a translator.
+    Translate translator() const;
     QString language() const;
     QString money(double amount, const QString &currency) const; // compact
     QString count(double value, bool compact = true) const;

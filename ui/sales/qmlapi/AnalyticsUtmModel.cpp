@@ -47,43 +47,32 @@ QVariantList AnalyticsUtmModel::kpiCards() const
                  money(figure("tagged_revenue"), currency()))};
 }
 
+QVariantList AnalyticsUtmModel::chartEntries(const QString &chart, const QString &valueField,
+                                             QString (*label)(const QString &, const Translate &),
+                                             qsizetype limit) const
+{
+    const Translate translate = translator();
+    QVariantList entries;
+    const QJsonArray list = report().value(QStringLiteral("charts")).toObject().value(chart).toArray();
+    for (const QJsonValue &entry : list) {
+        if (limit >= 0 && entries.size() >= limit)
+            break;
+        entries.append(QVariantMap{
+            {QStringLiteral("label"), label(entry[QStringLiteral("label")].toString(), translate)},
+            {QStringLiteral("value"), reportNumber(entry[valueField])}});
+    }
+    return entries;
+}
+
 QVariantList AnalyticsUtmModel::sources() const
 {
-    const Translate translate = [this](const QString &key, const QVariantMap &values) {
-        return t(key, values);
-    };
-    QVariantList entries;
-    const QJsonArray list = report()
-                                .value(QStringLiteral("charts"))
-                                .toObject()
-                                .value(QStringLiteral("sources_distribution"))
-                                .toArray();
-    for (const QJsonValue &entry : list)
-        entries.append(QVariantMap{
-            {QStringLiteral("label"), utmSourceLabel(entry[QStringLiteral("label")].toString(), translate)},
-            {QStringLiteral("value"), reportNumber(entry[QStringLiteral("value")])}});
-    return entries;
+    return chartEntries(QStringLiteral("sources_distribution"), QStringLiteral("value"), utmSourceLabel);
 }
 
 QVariantList AnalyticsUtmModel::campaigns() const
 {
-    const Translate translate = [this](const QString &key, const QVariantMap &values) {
-        return t(key, values);
-    };
-    QVariantList entries;
-    const QJsonArray list = report()
-                                .value(QStringLiteral("charts"))
-                                .toObject()
-                                .value(QStringLiteral("campaign_revenue"))
-                                .toArray();
-    for (const QJsonValue &entry : list) {
-        if (entries.size() >= CampaignsShown)
-            break;
-        entries.append(QVariantMap{
-            {QStringLiteral("label"), utmCampaignLabel(entry[QStringLiteral("label")].toString(), translate)},
-            {QStringLiteral("value"), reportNumber(entry[QStringLiteral("revenue")])}});
-    }
-    return entries;
+    return chartEntries(QStringLiteral("campaign_revenue"), QStringLiteral("revenue"), utmCampaignLabel,
+                        CampaignsShown);
 }
 
 QString AnalyticsUtmModel::currency() const
@@ -93,9 +82,7 @@ QString AnalyticsUtmModel::currency() const
 
 QVariantList AnalyticsUtmModel::rows() const
 {
-    const Translate translate = [this](const QString &key, const QVariantMap &values) {
-        return t(key, values);
-    };
+    const Translate translate = translator();
     const AnalyticsScreenModel *shown = screen();
     const QString groupBy = shown ? shown->utmGroupBy() : QStringLiteral("source");
     const QString code = currency();

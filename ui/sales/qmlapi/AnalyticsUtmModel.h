@@ -43,6 +43,10 @@ public:
 private:
     QJsonObject report() const;
     bool flag(const char *name) const;
+    // One of the report's charts as bar-list entries {label, value}, at most `limit`.
+    QVariantList chartEntries(const QString &chart, const QString &valueField,
+                              QString (*label)(const QString &, const Translate &),
+                              qsizetype limit = -1) const;
 };
 
 } // namespace tivora
