@@ -106,6 +106,17 @@ private slots:
         QCOMPARE(gets("/analytics/utm").size(), 1);
         QCOMPARE(gets("/analytics/utm").first().queryItemValue("group_by"), QStringLiteral("source"));
         QVERIFY(!findAll("utmRow").isEmpty());
+        // Anyone can put markup into a UTM tag: it is shown as typed, never rendered.
+        int markedUp = 0;
+        for (QQuickItem *row : findAll("utmRow")) {
+            for (QQuickItem *label : row->findChildren<QQuickItem *>()) {
+                if (label->property("text").toString() != QStringLiteral("<b>partner</b>"))
+                    continue;
+                ++markedUp;
+                QCOMPARE(label->property("textFormat").toInt(), 0); // Text.PlainText
+            }
+        }
+        QVERIFY(markedUp > 0);
         QCOMPARE(gets("/analytics/conversion").size(), 0);
 
         chooseTab("conversion");
