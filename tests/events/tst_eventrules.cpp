@@ -92,8 +92,10 @@ private slots:
         QTest::newRow("blocks without text give the trimmed original")
             << R"(  {"blocks":[{"type":"delimiter","data":{}},{"type":"image","data":{"file":{"url":"x"}}}]} )"
             << R"({"blocks":[{"type":"delimiter","data":{}},{"type":"image","data":{"file":{"url":"x"}}}]})";
-        QTest::newRow("entities stay, tags go") << R"({"blocks":[{"data":{"items":["<i>a</i> &amp; b"]}}]})"
-                                                << "• a &amp; b";
+        QTest::newRow("tags go, entities decoded") << R"({"blocks":[{"data":{"items":["<i>a</i> &amp; b"]}}]})"
+                                                   << "• a & b";
+        QTest::newRow("entities decoded once") << R"({"blocks":[{"data":{"text":"&amp;lt; &lt;ticket&gt;"}}]})"
+                                               << "&lt; <ticket>";
         QTest::newRow("an unclosed < stays") << R"({"blocks":[{"data":{"text":"1 < 2"}}]})"
                                              << "1 < 2";
         QTest::newRow("a tag across lines")

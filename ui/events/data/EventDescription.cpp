@@ -1,5 +1,7 @@
 #include "EventDescription.h"
 
+#include "blocks/HtmlText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,24 +11,11 @@ namespace tivora {
 
 namespace {
 
-// Everything from a "<" to the next ">" goes; a "<" that is never closed stays, so "a < b" survives.
-QString withoutTags(const QString &text)
+// What a reader sees of a stored text: tags gone, then entities decoded once, so "&lt;b&gt;" shows
+// as text.
+QString shownText(const QJsonValue &text)
 {
-    QString result;
-    result.reserve(text.size());
-    qsizetype from = 0;
-    while (from < text.size()) {
-        const qsizetype open = text.indexOf(QLatin1Char('<'), from);
-        if (open < 0)
-            break;
-        const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
-        if (close < 0)
-            break;
-        result += QStringView(text).mid(from, open - from);
-        from = close + 1;
-    }
-    result += QStringView(text).mid(from);
-    return result;
+    return decodeHtmlEntities(stripHtml(text)).trimmed();
 }
 
 bool isNonBlankString(const QJsonValue &value)
@@ -55,12 +44,12 @@ QString descriptionPlainText(const QString &description)
         const QJsonObject data = block.toObject().value(QLatin1String("data")).toObject();
         const QJsonValue text = data.value(QLatin1String("text"));
         if (isNonBlankString(text))
-            pieces.append(withoutTags(text.toString()).trimmed());
+            pieces.append(shownText(text));
         const QJsonValue items = data.value(QLatin1String("items"));
         for (const QJsonValue &item : items.toArray()) {
             // Nested list items are objects; only flat text items are shown.
             if (isNonBlankString(item))
-                pieces.append(QStringLiteral("• ") + withoutTags(item.toString()).trimmed());
+                pieces.append(QStringLiteral("• ") + shownText(item));
         }
     }
     return pieces.isEmpty() ? trimmed : pieces.join(QLatin1String("\n\n"));
