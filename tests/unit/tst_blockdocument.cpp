@@ -150,6 +150,55 @@ private slots:
         QCOMPARE(withBlock(document, 5, paragraph), document);
     }
 
+    void operations_data()
+    {
+        QTest::addColumn<QStringList>("before"); // ids of the blocks
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("after"); // "*" marks a new empty paragraph
+        const QStringList abc{"a", "b", "c"};
+        QTest::newRow("remove middle") << abc << "remove" << 1 << QStringList{"a", "c"};
+        QTest::newRow("remove the only block") << QStringList{"a"} << "remove" << 0 << QStringList{"*"};
+        QTest::newRow("remove out of range") << abc << "remove" << 3 << abc;
+        QTest::newRow("move first up") << abc << "up" << 0 << abc;
+        QTest::newRow("move last down") << abc << "down" << 2 << abc;
+        QTest::newRow("move up") << abc << "up" << 2 << QStringList{"a", "c", "b"};
+        QTest::newRow("move down") << abc << "down" << 0 << QStringList{"b", "a", "c"};
+        QTest::newRow("append") << abc << "append" << 0 << QStringList{"a", "b", "c", "*"};
+    }
+
+    void operations()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, operation);
+        QFETCH(int, index);
+        QFETCH(QStringList, after);
+        QJsonArray blocks;
+        for (const QString &id : before)
+            blocks.append(QJsonObject{{"id", id}, {"type", "code"}, {"data", QJsonObject{{"code", id}}}});
+        const QJsonObject document{{"time", 1}, {"version", "2.1"}, {"blocks", blocks}};
+
+        QJsonObject result;
+        if (operation == "remove")
+            result = withoutBlock(document, index);
+        else if (operation == "append")
+            result = withBlockAppended(document, createParagraphBlock());
+        else
+            result = withBlockMoved(document, index, operation == "up" ? -1 : 1);
+
+        QStringList ids;
+        for (const QJsonValue &block : result.value("blocks").toArray()) {
+            const QJsonObject object = block.toObject();
+            const bool fresh =
+                object.value("type") == "paragraph" && object.value("data") == QJsonObject{{"text", ""}};
+            ids.append(fresh ? QStringLiteral("*") : object.value("id").toString());
+        }
+        QCOMPARE(ids, after);
+        QCOMPARE(result.value("version").toString(), QStringLiteral("2.1"));
+        // Only a change is stamped: the editor reports it with the time of the edit.
+        QCOMPARE(result.value("time").toDouble() > 1, after != before);
+    }
+
     void editable_data()
     {
         QTest::addColumn<QByteArray>("block");

@@ -101,6 +101,14 @@ std::optional<QJsonObject> normalizedBlock(const QJsonValue &value)
     return result;
 }
 
+// A changed document is stamped with the time of the change.
+QJsonObject withBlocks(QJsonObject document, const QJsonArray &blocks)
+{
+    document.insert(L1("blocks"), blocks);
+    document.insert(L1("time"), nowMs());
+    return document;
+}
+
 } // namespace
 
 QString newBlockId()
@@ -267,10 +275,36 @@ QJsonObject withBlock(const QJsonObject &document, qsizetype index, const QJsonO
     if (index < 0 || index >= blocks.size())
         return document;
     blocks.replace(index, block);
-    QJsonObject result = document;
-    result.insert(L1("blocks"), blocks);
-    result.insert(L1("time"), nowMs());
-    return result;
+    return withBlocks(document, blocks);
+}
+
+QJsonObject withoutBlock(const QJsonObject &document, qsizetype index)
+{
+    QJsonArray blocks = document.value(L1("blocks")).toArray();
+    if (index < 0 || index >= blocks.size())
+        return document;
+    blocks.removeAt(index);
+    if (blocks.isEmpty())
+        blocks.append(createParagraphBlock());
+    return withBlocks(document, blocks);
+}
+
+QJsonObject withBlockMoved(const QJsonObject &document, qsizetype index, int step)
+{
+    QJsonArray blocks = document.value(L1("blocks")).toArray();
+    const qsizetype target = index + step;
+    if (index < 0 || index >= blocks.size() || target < 0 || target >= blocks.size() || step == 0)
+        return document;
+    const QJsonValue moved = blocks.takeAt(index);
+    blocks.insert(target, moved);
+    return withBlocks(document, blocks);
+}
+
+QJsonObject withBlockAppended(const QJsonObject &document, const QJsonObject &block)
+{
+    QJsonArray blocks = document.value(L1("blocks")).toArray();
+    blocks.append(block);
+    return withBlocks(document, blocks);
 }
 
 } // namespace tivora

@@ -58,5 +58,10 @@ QJsonObject withEditedText(const QJsonObject &block, QLatin1String field, const 
 QJsonObject withEditedItems(const QJsonObject &block, const QStringList &typed);
 // The document with block i replaced and `time` stamped now; an index out of range changes nothing.
 QJsonObject withBlock(const QJsonObject &document, qsizetype index, const QJsonObject &block);
+// Without block i; when the last block goes, one empty paragraph takes its place.
+QJsonObject withoutBlock(const QJsonObject &document, qsizetype index);
+// Block i moved one place up (-1) or down (+1); a move past either end changes nothing.
+QJsonObject withBlockMoved(const QJsonObject &document, qsizetype index, int step);
+QJsonObject withBlockAppended(const QJsonObject &document, const QJsonObject &block);
 
 } // namespace tivora
