@@ -452,6 +452,33 @@ private slots:
         QCOMPARE(block(model->value(), 2), block(stored, 1));
     }
 
+    // The editor's placeholder belongs to the first block only, and follows it when blocks move.
+    void placeholderFollowsTheFirstBlock()
+    {
+        load(kThree);
+        model->setPlaceholder(QStringLiteral("Describe the event"));
+        QCOMPARE(column(*model, Model::PlaceholderRole),
+                 (QStringList{QStringLiteral("Describe the event"), QStringLiteral("Заголовок..."),
+                              QStringLiteral("Пункт списка...")}));
+        changes->clear();
+        model->moveBlock(0, 1);
+        QCOMPARE(column(*model, Model::PlaceholderRole).mid(0, 2),
+                 (QStringList{QStringLiteral("Заголовок..."), QStringLiteral("Начните вводить текст...")}));
+        const auto told = [&](int row) {
+            return std::any_of(changes->begin(), changes->end(), [row](const QList<QVariant> &change) {
+                return change.at(0).toModelIndex().row() <= row && change.at(1).toModelIndex().row() >= row &&
+                       change.at(2).value<QList<int>>().contains(Model::PlaceholderRole);
+            });
+        };
+        QVERIFY(told(0));
+        QVERIFY(told(1));
+        changes->clear();
+        QCOMPARE(model->removeBlock(0), 0);
+        QCOMPARE(model->data(model->index(0), Model::PlaceholderRole).toString(),
+                 QStringLiteral("Describe the event"));
+        QVERIFY(told(0));
+    }
+
     // Typing in a long document reports it whole, with every block in order.
     void longDocumentKeystroke()
     {

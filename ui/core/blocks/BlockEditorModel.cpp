@@ -58,6 +58,18 @@ QString dataPreview(const QJsonObject &data)
     return shown.join(QLatin1Char('\n'));
 }
 
+// Fixed texts, the same in every interface language.
+QString inputPlaceholder(const QString &type)
+{
+    if (type == L1("header"))
+        return QStringLiteral("Заголовок...");
+    if (type == L1("list"))
+        return QStringLiteral("Пункт списка...");
+    if (type == L1("quote"))
+        return QStringLiteral("Текст цитаты...");
+    return {};
+}
+
 QStringList shownItems(const QJsonObject &data)
 {
     QStringList items;
@@ -115,6 +127,11 @@ QVariant BlockEditorModel::data(const QModelIndex &index, int role) const
         return row.imageUrl;
     case DataPreviewRole:
         return row.dataPreview;
+    case PlaceholderRole:
+        if (row.type == L1("paragraph"))
+            return index.row() == 0 && !m_placeholder.isEmpty() ? m_placeholder
+                                                                : QStringLiteral("Начните вводить текст...");
+        return inputPlaceholder(row.type);
     default:
         return {};
     }
@@ -132,7 +149,22 @@ QHash<int, QByteArray> BlockEditorModel::roleNames() const
             {ItemsRole, "items"},
             {CaptionRole, "caption"},
             {ImageUrlRole, "imageUrl"},
-            {DataPreviewRole, "dataPreview"}};
+            {DataPreviewRole, "dataPreview"},
+            {PlaceholderRole, "placeholder"}};
+}
+
+void BlockEditorModel::setPlaceholder(const QString &placeholder)
+{
+    if (placeholder == m_placeholder)
+        return;
+    m_placeholder = placeholder;
+    emit dataChanged(index(0), index(0), {PlaceholderRole});
+    emit placeholderChanged();
+}
+
+void BlockEditorModel::firstRowsChanged()
+{
+    emit dataChanged(index(0), index(std::min(1, rowCount() - 1)), {PlaceholderRole});
 }
 
 void BlockEditorModel::setValue(const QString &value)
@@ -262,6 +294,8 @@ int BlockEditorModel::removeBlock(int row)
         m_rows.append(rowFor(createParagraphBlock()));
         endInsertRows();
     }
+    if (row == 0)
+        firstRowsChanged();
     emit countChanged();
     report();
     // The block that moved into its place, or the one above when the last row went.
@@ -277,6 +311,8 @@ int BlockEditorModel::moveBlock(int row, int step)
     beginMoveRows({}, row, row, {}, step > 0 ? target + 1 : target);
     m_rows.move(row, target);
     endMoveRows();
+    if (row == 0 || target == 0)
+        firstRowsChanged();
     report();
     return target;
 }

@@ -18,6 +18,8 @@ class BlockEditorModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Shown in the first block while it is an empty paragraph.
+    Q_PROPERTY(QString placeholder READ placeholder WRITE setPlaceholder NOTIFY placeholderChanged)
 
 public:
     enum Role {
@@ -32,6 +34,7 @@ public:
         CaptionRole,
         ImageUrlRole,
         DataPreviewRole,
+        PlaceholderRole, // of the block's main text input
     };
     Q_ENUM(Role)
 
@@ -50,6 +53,9 @@ public:
     // A value equal to the last one set or reported changes nothing; another one replaces the
     // working document when it holds blocks (stored plain text becomes one paragraph).
     void setValue(const QString &value);
+
+    QString placeholder() const { return m_placeholder; }
+    void setPlaceholder(const QString &placeholder);
 
     // Each returns the row (or item) that takes the focus afterwards, -1 when nothing changed.
     Q_INVOKABLE int addBlock(int kind, int afterRow = -1);
@@ -77,6 +83,7 @@ signals:
     // Once per edit, with the new document's JSON text.
     void edited(const QString &value);
     void countChanged();
+    void placeholderChanged();
 
 private:
     struct Row {
@@ -105,10 +112,13 @@ private:
     QByteArray blockJson(int row) const;
     int insertRow(const QJsonObject &block, int afterRow);
     void report();
+    // The first row's placeholder differs; rows that become or stop being first learn it.
+    void firstRowsChanged();
 
     QJsonObject m_envelope; // the document without its blocks
     QList<Row> m_rows;
     QString m_value;
+    QString m_placeholder;
 };
 
 } // namespace tivora
