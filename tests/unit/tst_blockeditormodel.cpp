@@ -4,9 +4,15 @@
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tivora_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tivora_ComponentsPlugin)
 
 using namespace tivora;
 using Model = BlockEditorModel;
@@ -477,6 +483,33 @@ private slots:
         QCOMPARE(model->data(model->index(0), Model::PlaceholderRole).toString(),
                  QStringLiteral("Describe the event"));
         QVERIFY(told(0));
+    }
+
+    // The editor component creates the model in QML, binds its value and adds blocks by kind.
+    void createdFromQml()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQml\n"
+            "import Tivora.Core\n"
+            "QtObject {\n"
+            "    property string reported\n"
+            "    property BlockEditorModel blocks: BlockEditorModel {\n"
+            "        value: '{\"blocks\":[{\"type\":\"paragraph\",\"data\":{\"text\":\"a\"}}]}'\n"
+            "        onEdited: value => reported = value\n"
+            "    }\n"
+            "    function addHeading() { return blocks.addBlock(BlockEditorModel.Header, 0) }\n"
+            "}\n",
+            QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QVariant row;
+        QVERIFY(QMetaObject::invokeMethod(root.get(), "addHeading", Q_RETURN_ARG(QVariant, row)));
+        QCOMPARE(row.toInt(), 1);
+        const QString reported = root->property("reported").toString();
+        QCOMPARE(blocks(reported).size(), 2);
+        QCOMPARE(block(reported, 1).value(QLatin1String("type")).toString(), QStringLiteral("header"));
     }
 
     // Typing in a long document reports it whole, with every block in order.
