@@ -196,6 +196,34 @@ private slots:
         QCOMPARE(edits->count(), 1);
     }
 
+    // Edits in turn in different rows, moves between them, and a new document from outside: each
+    // report holds every block as it now stands.
+    void reportAfterSeveralEdits()
+    {
+        load(kThree);
+        model->setText(0, QStringLiteral("x"));
+        model->setText(0, QStringLiteral("xy"));
+        model->setLevel(1, 1);
+        model->setText(0, QStringLiteral("xy <"));
+        model->moveBlock(2, -1);
+        model->setItemText(1, 1, QStringLiteral("<b>z</b>!"));
+        model->setText(0, QStringLiteral("xy <z"));
+        QCOMPARE(edits->count(), 7);
+        QCOMPARE(blocks(model->value()),
+                 blocks(utf8(
+                     "{'blocks':["
+                     "{'id':'a','type':'paragraph','data':{'text':'xy &lt;z'},'tunes':{'t':1}},"
+                     "{'id':'c','type':'list','data':{'style':'ordered','items':['x &amp; y','<b>z</b>!']}},"
+                     "{'id':'b','type':'header','data':{'text':'Title','level':1}}]}")));
+
+        model->setValue(utf8("{'blocks':[{'id':'n','type':'paragraph','data':{'text':'new'}},"
+                             "{'id':'m','type':'delimiter','data':{}}]}"));
+        model->setText(0, QStringLiteral("new!"));
+        QCOMPARE(blocks(model->value()),
+                 blocks(utf8("{'blocks':[{'id':'n','type':'paragraph','data':{'text':'new!'}},"
+                             "{'id':'m','type':'delimiter','data':{}}]}")));
+    }
+
     // The editor's own report coming back as the new value changes nothing on screen.
     void ownValueBackChangesNothing()
     {

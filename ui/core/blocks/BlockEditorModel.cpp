@@ -216,6 +216,7 @@ void BlockEditorModel::load(const QJsonObject &document)
 {
     m_envelope = document;
     m_envelope.remove(L1("blocks"));
+    m_typingRow = -1;
     m_rows.clear();
     const QJsonArray blocks = document.value(L1("blocks")).toArray();
     m_rows.reserve(blocks.size());
@@ -240,7 +241,7 @@ void BlockEditorModel::changeRow(int row, const QJsonObject &block, const QList<
     target.json.clear();
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, roles);
-    report();
+    report(row);
 }
 
 int BlockEditorModel::insertRow(const QJsonObject &block, int afterRow)
@@ -443,28 +444,49 @@ int BlockEditorModel::removeEmptyItem(int row, int item)
     return removeItem(row, item);
 }
 
-QByteArray BlockEditorModel::blockJson(int row) const
+const QString &BlockEditorModel::blockJson(int row) const
 {
     const Row &target = m_rows.at(row);
     if (target.json.isEmpty())
-        target.json = toJsonText(target.block);
+        target.json = QString::fromUtf8(toJsonText(target.block));
     return target.json;
 }
 
-void BlockEditorModel::report()
+void BlockEditorModel::report(int editedRow)
 {
     m_envelope.insert(L1("time"), static_cast<double>(QDateTime::currentMSecsSinceEpoch()));
-    // Only the changed blocks are written again; the others keep the text they were last written as.
-    QByteArray text = QByteArrayLiteral("{\"blocks\":[");
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (row > 0)
-            text.append(',');
-        text.append(blockJson(row));
+    const auto joined = [this](int from, int to) {
+        qsizetype size = 0;
+        for (int row = from; row < to; ++row)
+            size += blockJson(row).size() + 1;
+        QString text;
+        text.reserve(size);
+        for (int row = from; row < to; ++row)
+            text.append(m_rows.at(row).json).append(QLatin1Char(','));
+        return text;
+    };
+    if (editedRow != m_typingRow) {
+        m_typingRow = editedRow;
+        m_before = editedRow < 0 ? QString() : joined(0, editedRow);
+        m_after = editedRow < 0 ? QString() : joined(editedRow + 1, static_cast<int>(m_rows.size()));
     }
-    text.append(']');
-    const QByteArray rest = toJsonText(m_envelope);
-    text.append(rest.size() > 2 ? QByteArray(",") + rest.mid(1) : QByteArrayLiteral("}"));
-    m_value = QString::fromUtf8(text);
+    // Only the changed block is written again; the others keep the text they were last written as.
+    const QString rest = QString::fromUtf8(toJsonText(m_envelope));
+    QString text;
+    text.append(QLatin1String("{\"blocks\":["));
+    if (editedRow < 0) {
+        text.append(joined(0, static_cast<int>(m_rows.size())));
+    } else {
+        text.reserve(m_before.size() + blockJson(editedRow).size() + m_after.size() + rest.size() + 12);
+        text.append(m_before).append(blockJson(editedRow)).append(QLatin1Char(',')).append(m_after);
+    }
+    text.chop(1);
+    text.append(QLatin1Char(']'));
+    if (rest.size() > 2)
+        text.append(QLatin1Char(',')).append(QStringView(rest).mid(1));
+    else
+        text.append(QLatin1Char('}'));
+    m_value = text;
     emit valueChanged();
     emit edited(m_value);
 }

@@ -88,7 +88,7 @@ signals:
 private:
     struct Row {
         QJsonObject block;
-        mutable QByteArray json; // the block's JSON text; empty until needed after a change
+        mutable QString json; // the block's JSON text; empty until needed after a change
         QString type;
         bool editable = false;
         QString text;
@@ -109,9 +109,10 @@ private:
     void changeRow(int row, const QJsonObject &block, const QList<int> &roles);
     QJsonArray storedItems(int row) const;
     void writeItems(int row, const QJsonArray &stored, const QStringList &items);
-    QByteArray blockJson(int row) const;
+    const QString &blockJson(int row) const;
     int insertRow(const QJsonObject &block, int afterRow);
-    void report();
+    // Reports the document; `editedRow` is the one row whose block changed, -1 for other edits.
+    void report(int editedRow = -1);
     // The first row's placeholder differs; rows that become or stop being first learn it.
     void firstRowsChanged();
 
@@ -119,6 +120,11 @@ private:
     QList<Row> m_rows;
     QString m_value;
     QString m_placeholder;
+    // The text of the blocks before and after the row typed in last, so that typing on in the
+    // same row copies them instead of joining every block again.
+    int m_typingRow = -1;
+    QString m_before;
+    QString m_after;
 };
 
 } // namespace tivora
