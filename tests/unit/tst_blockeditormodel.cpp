@@ -245,6 +245,19 @@ private slots:
                                           << 1 << QStringList{QStringLiteral("new")};
         QTest::newRow("plain text") << QStringLiteral("Bring <ID> & ticket") << 1
                                     << QStringList{QStringLiteral("Bring <ID> & ticket")};
+        QTest::newRow("same blocks written another way")
+            << utf8("{'version':'2.20.0','blocks':[{'type':'paragraph','id':'a','tunes':{'t':1},"
+                    "'data':{'text':'one &amp;lt; "
+                    "two'}},{'id':'b','type':'header','data':{'level':3,'text':'Title'}},"
+                    "{'id':'c','type':'list','data':{'items':['x &amp; "
+                    "y','<b>z</b>'],'style':'ordered'}}],'time':5}")
+            << 0 << QStringList{QStringLiteral("one &lt; two"), QStringLiteral("Title"), QString()};
+        QTest::newRow("one block differs")
+            << utf8("{'blocks':[{'type':'paragraph','id':'a','tunes':{'t':1},"
+                    "'data':{'text':'one &amp;lt; "
+                    "two'}},{'id':'b','type':'header','data':{'level':2,'text':'Title'}},"
+                    "{'id':'c','type':'list','data':{'items':['x &amp; y','<b>z</b>'],'style':'ordered'}}]}")
+            << 1 << QStringList{QStringLiteral("one &lt; two"), QStringLiteral("Title"), QString()};
         QTest::newRow("empty") << QString() << 0 << kept;
         QTest::newRow("no blocks") << utf8("{'blocks':[]}") << 0 << kept;
     }

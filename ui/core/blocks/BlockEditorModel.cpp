@@ -176,6 +176,11 @@ void BlockEditorModel::setValue(const QString &value)
     // document, so a screen still loading never clears what the organizer typed.
     const std::optional<QJsonObject> document = normalizeBlockDocument(value);
     const bool hasBlocks = document && !document->value(L1("blocks")).toArray().isEmpty();
+    if (hasBlocks && sameBlocks(document->value(L1("blocks")).toArray())) {
+        // The document on screen written another way (a refetch after a save): nothing to redraw.
+        emit valueChanged();
+        return;
+    }
     if (hasBlocks || (!document && !value.trimmed().isEmpty())) {
         beginResetModel();
         load(blockDocumentFromStoredText(value));
@@ -183,6 +188,17 @@ void BlockEditorModel::setValue(const QString &value)
         emit countChanged();
     }
     emit valueChanged();
+}
+
+bool BlockEditorModel::sameBlocks(const QJsonArray &blocks) const
+{
+    if (blocks.size() != m_rows.size())
+        return false;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (blocks.at(row).toObject() != m_rows.at(row).block)
+            return false;
+    }
+    return true;
 }
 
 BlockEditorModel::Row BlockEditorModel::rowFor(const QJsonObject &block)

@@ -101,6 +101,7 @@ private:
     };
 
     static Row rowFor(const QJsonObject &block);
+    bool sameBlocks(const QJsonArray &blocks) const;
     void load(const QJsonObject &document);
     bool isRow(int row) const { return row >= 0 && row < m_rows.size(); }
     bool isType(int row, QLatin1String type) const;
