@@ -282,6 +282,42 @@ private slots:
         }
         QCOMPARE(found, chosen);
     }
+
+    void failureDetails_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QVariant>("detail"); // null: no second line
+
+        QTest::newRow("refusal in a 2xx") << 0 << QVariant("Sales are closed");
+        QTest::newRow("refusal without a message") << 1 << QVariant();
+        QTest::newRow("refusal with a 422") << 2 << QVariant("The price must be between 0 and 100.");
+        QTest::newRow("status without a body") << 3 << QVariant();
+        QTest::newRow("body without a message") << 4 << QVariant();
+        QTest::newRow("message of another type") << 5 << QVariant();
+        QTest::newRow("time-out") << 6 << QVariant();
+        QTest::newRow("no error") << 7 << QVariant();
+    }
+
+    void failureDetails()
+    {
+        QFETCH(int, which);
+        QFETCH(QVariant, detail);
+        const std::optional<ApiError> errors[] = {
+            ApiError::response("Sales are closed"),
+            ApiError::response(""),
+            ApiError::httpStatus(
+                422, object(R"({"success":false,"message":"The price must be between 0 and 100."})")),
+            ApiError::httpStatus(500, QJsonValue::Null),
+            ApiError::httpStatus(422, object(R"({"errors":{"price":["bad"]}})")),
+            ApiError::httpStatus(422, object(R"({"message":5})")),
+            ApiError::timeout(15000),
+            std::nullopt,
+        };
+        const std::optional<QString> shown = failureDetail(errors[which]);
+        QCOMPARE(shown.has_value(), !detail.isNull());
+        if (shown)
+            QCOMPARE(*shown, detail.toString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTicketCategoryRules)

@@ -163,4 +163,18 @@ bool sameColor(const QJsonValue &color, const QString &swatch)
     return color.isString() && color.toString().compare(swatch, Qt::CaseInsensitive) == 0;
 }
 
+std::optional<QString> failureDetail(const std::optional<ApiError> &error)
+{
+    if (!error)
+        return std::nullopt;
+    QString message;
+    if (error->isResponseError())
+        message = error->message;
+    else if (error->isTransportError() && error->body.isObject())
+        message = error->body.toObject().value(QStringLiteral("message")).toString();
+    if (message.trimmed().isEmpty())
+        return std::nullopt;
+    return message;
+}
+
 } // namespace tivora::ticketCategory

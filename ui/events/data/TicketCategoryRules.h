@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/ApiError.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -61,6 +63,10 @@ CategoryText stockText(const QJsonObject &category);
 
 // Whether a stored colour is this swatch: "#0f6e56" is "#0F6E56".
 bool sameColor(const QJsonValue &color, const QString &swatch);
+
+// The second line of a failed save or delete: the service's own message, also for a refusal
+// that came with a non-2xx status; nothing when the service gave no message.
+std::optional<QString> failureDetail(const std::optional<ApiError> &error);
 
 } // namespace ticketCategory
 
