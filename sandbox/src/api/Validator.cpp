@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -184,7 +185,12 @@ std::optional<double> Validator::number(const QString &field, double min, double
         return std::nullopt;
     }
     if (number < min || number > max) {
-        fail(field, QStringLiteral("The %1 must be between %2 and %3.").arg(label(field)).arg(min).arg(max));
+        // Bounds as written ("100000000", not "1e+08").
+        const auto bound = [](double limit) {
+            return QString::number(limit, 'f', QLocale::FloatingPointShortest);
+        };
+        fail(field,
+             QStringLiteral("The %1 must be between %2 and %3.").arg(label(field), bound(min), bound(max)));
         return std::nullopt;
     }
     return number;

@@ -114,10 +114,10 @@ struct DemoCategory {
 
 const DemoCategory kCategories[] = {
     {"vip", "VIP", "VIP", "VIP", 60, "#534AB7"},
-    {"early", "Early bird", "Ранняя пташка", "Rana ptica", 15, "#0F6E56"},
+    {"early", "Early bird", "Ранняя пташка", "Rana ptica", 15, "#0f6e56"}, // stored in lower case
     {"student", "Student", "Студенческий", "Studentska", 10, "#185FA5"},
     {"backstage", "Backstage", nullptr, nullptr, 120, nullptr},
-    {"family", "Family", "Семейный", "Porodična", 35, "#BA7517"},
+    {"family", "Family", "Семейный", "Porodična", 35, "#ba7517"},
 };
 
 const char *const kFirstNames[] = {"Ana",  "Marko", "Jelena", "Nikola", "Мария",

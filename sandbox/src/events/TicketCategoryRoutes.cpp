@@ -87,9 +87,14 @@ QVariantList categoryValues(const Category &category)
             Database::nullable(category.color)};
 }
 
+HttpResponse refuse(const QString &message)
+{
+    return Envelope::fail(422, message, {{QStringLiteral("category"), QJsonArray{message}}});
+}
+
 HttpResponse standardIsFixed()
 {
-    return Envelope::fail(422, QStringLiteral("The standard category cannot be changed or deleted."));
+    return refuse(QStringLiteral("The standard category cannot be changed or deleted."));
 }
 
 HttpResponse create(const HttpRequest &request, const EventRef &event, const Database &db)
@@ -160,7 +165,7 @@ HttpResponse remove(const HttpRequest &request, const EventRef &event, const Dat
         return standardIsFixed();
     }
     if (row->value(QStringLiteral("sold")).toLongLong() > 0) {
-        return Envelope::fail(422, QStringLiteral("A category with sold tickets cannot be deleted."));
+        return refuse(QStringLiteral("A category with sold tickets cannot be deleted."));
     }
     db.update(QStringLiteral("DELETE FROM ticket_categories WHERE id = ?"),
               {row->value(QStringLiteral("id"))});

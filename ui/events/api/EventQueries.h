@@ -35,6 +35,8 @@ public:
     QueryOptions eventDetail(const QString &uuid) const;
     // The detail view's categories are fresh for 30 s, the tickets screen's for 15 s.
     QueryOptions eventTicketCategories(const QString &uuid, qint64 staleTimeMs = 30'000) const;
+    // useTicketCategories: the tickets screen's read of the same entry.
+    QueryOptions ticketCategories(const QString &uuid) const { return eventTicketCategories(uuid, 15'000); }
     QueryOptions eventMetadata() const;
     QueryOptions eventSchedule(const QString &uuid) const;
     QueryOptions eventCustomFields(const QString &uuid) const;
