@@ -1,6 +1,7 @@
 #include "api/ApiClient.h"
 #include "api/AuthorizedDownload.h"
 #include "api/QueryString.h"
+#include "api/TransferProgress.h"
 #include "query/MutationObserver.h"
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
@@ -13,6 +14,7 @@
 #include "support/Sandbox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -321,6 +323,76 @@ private slots:
         QCOMPARE(parts.at(0).toObject().value("content_type").toString(), QStringLiteral("image/jpeg"));
         QCOMPARE(parts.at(0).toObject().value("size").toInt(), 1000);
         QCOMPARE(parts.at(1).toObject().value("text").toString(), QStringLiteral("2"));
+    }
+
+    void fileUploadIsStreamedWithProgress()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("clip.mp4");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(3 * 1024 * 1024, 'v')) > 0);
+        file.close();
+
+        TransferProgress progress;
+        QList<qint64> seen;
+        connect(&progress, &TransferProgress::changed, this, [&] { seen << progress.bytesDone(); });
+        const ApiResult result = await(client->upload(
+            "/__echo",
+            {{.name = "media", .fileName = "clip.mp4", .contentType = "video/mp4", .filePath = path}},
+            &progress));
+        QVERIFY(result.ok());
+        const QJsonObject part = result.value["data"]["parts"][0].toObject();
+        QCOMPARE(part.value("size").toInt(), 3 * 1024 * 1024);
+        QCOMPARE(part.value("filename").toString(), QStringLiteral("clip.mp4"));
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(progress.bytesDone(), progress.bytesTotal());
+        QVERIFY(progress.bytesTotal() > 3 * 1024 * 1024);
+    }
+
+    void unreadableFileFailsBeforeAnyRequest()
+    {
+        const ApiResult result = await(client->upload(
+            "/__echo", {{.name = "media", .fileName = "clip.mp4", .filePath = "/nonexistent/clip.mp4"}}));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error->kind, ApiError::Kind::Local);
+        QVERIFY(result.error->message.contains("clip.mp4"));
+        QCOMPARE(sandbox.requests("/__echo").size(), 0);
+    }
+
+    void cancelledUploadEndsAsCancelled()
+    {
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "delay"}, {"delay_ms", 5000}});
+        TransferProgress progress;
+        QFuture<ApiResult> pending = client->upload(
+            "/__echo", {{.name = "media", .data = QByteArray(4096, 'x'), .fileName = "a.jpg"}}, &progress);
+        QTRY_VERIFY(progress.bytesTotal() > 0 && progress.bytesDone() == progress.bytesTotal());
+        QElapsedTimer timer;
+        timer.start();
+        progress.cancel();
+        const ApiResult result = await(pending);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(result.error->canceled);
+        // Cancelled before it starts: nothing is sent at all.
+        sandbox.clearRequests();
+        const ApiResult early = await(
+            client->upload("/__echo", {{.name = "media", .data = "x", .fileName = "a.jpg"}}, &progress));
+        QVERIFY(early.error->canceled);
+        QCOMPARE(sandbox.requests("/__echo").size(), 0);
+    }
+
+    // Only silence counts against a transfer; the whole-exchange limit does not apply.
+    void stalledUploadTimesOut()
+    {
+        ApiClient *quick = makeClient(sandbox.apiBaseUrl(), 300);
+        sandbox.addFault({{"path", "/__echo"}, {"kind", "delay"}, {"delay_ms", 3000}});
+        QElapsedTimer timer;
+        timer.start();
+        const ApiResult result = await(quick->upload(
+            "/__echo", {{.name = "media", .data = QByteArray(1000, 'x'), .fileName = "a.jpg"}}));
+        QVERIFY(timer.elapsed() < 2500);
+        QVERIFY(result.error->timedOut);
     }
 
     void authorizedDownload()

@@ -45,6 +45,8 @@ ApiResult rawResult(const HttpResponse &response, int timeoutMs)
         return ApiResult::failure(ApiError::timeout(timeoutMs));
     if (response.canceled)
         return ApiResult::failure(ApiError::cancelled());
+    if (!response.localError.isEmpty())
+        return ApiResult::failure(ApiError::local(response.localError));
     if (!response.received)
         return ApiResult::failure(ApiError::network());
     const std::optional<QJsonValue> body = parseResponseBody(response.body);
@@ -86,9 +88,10 @@ QFuture<ApiResult> ApiClient::del(const QString &path)
     return send({.method = "DELETE", .path = path});
 }
 
-QFuture<ApiResult> ApiClient::upload(const QString &path, const QList<MultipartPart> &parts)
+QFuture<ApiResult> ApiClient::upload(const QString &path, const QList<MultipartPart> &parts,
+                                     TransferProgress *progress)
 {
-    return send({.method = "POST", .path = path, .parts = parts, .unwrap = false});
+    return send({.method = "POST", .path = path, .parts = parts, .unwrap = false, .progress = progress});
 }
 
 QFuture<ApiResult> ApiClient::send(ApiRequest request)
@@ -142,8 +145,13 @@ void ApiClient::attempt(ApiRequest request, Promise promise)
                   HttpExchange exchange;
                   exchange.method = request.method;
                   exchange.request = prepare(request, token);
-                  exchange.timeoutMs = m_config.timeoutMs;
+                  // A file may take minutes to send; only a stall counts against it.
+                  if (request.parts.isEmpty())
+                      exchange.timeoutMs = m_config.timeoutMs;
+                  else
+                      exchange.idleTimeoutMs = m_config.timeoutMs;
                   exchange.parts = request.parts;
+                  exchange.progress = request.progress;
                   if (request.body) {
                       exchange.hasBody = true;
                       exchange.body = toJsonText(*request.body);

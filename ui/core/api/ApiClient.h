@@ -34,6 +34,8 @@ struct ApiRequest {
     bool unwrap = true;       // false: the raw body goes to the caller
     bool keepRawBody = false; // the result also carries the body's text (ApiResult::rawBody)
     bool retried = false;
+    // Set for transfers whose bytes the caller follows or may cancel.
+    QPointer<TransferProgress> progress;
 
     bool hasHeader(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);
@@ -65,7 +67,9 @@ public:
     // Raw calls: the response body as it came (JSON, or text), for callers that read the
     // envelope themselves.
     QFuture<ApiResult> send(ApiRequest request);
-    QFuture<ApiResult> upload(const QString &path, const QList<MultipartPart> &parts);
+    // Gives up after 15 s without bytes moving, however long the whole upload takes.
+    QFuture<ApiResult> upload(const QString &path, const QList<MultipartPart> &parts,
+                              TransferProgress *progress = nullptr);
 
     // Called when the session can no longer be used; empty to remove.
     void setUnauthorizedHandler(std::function<void()> handler);

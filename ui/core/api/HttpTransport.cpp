@@ -1,5 +1,6 @@
 #include "HttpTransport.h"
 
+#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,7 +12,8 @@ namespace tivora {
 
 namespace {
 
-QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts)
+// Null when a file part cannot be opened; `failedFile` then names it.
+QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts, QString *failedFile)
 {
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const MultipartPart &part : parts) {
@@ -26,7 +28,18 @@ QHttpMultiPart *buildMultipart(const QList<MultipartPart> &parts)
             httpPart.setHeader(QNetworkRequest::ContentTypeHeader, part.contentType);
         }
         httpPart.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-        httpPart.setBody(part.data);
+        if (part.filePath.isEmpty()) {
+            httpPart.setBody(part.data);
+        } else {
+            // Streamed from disk: a large video never sits in memory whole.
+            auto *file = new QFile(part.filePath, multipart);
+            if (!file->open(QIODevice::ReadOnly)) {
+                *failedFile = part.filePath;
+                delete multipart;
+                return nullptr;
+            }
+            httpPart.setBodyDevice(file);
+        }
         multipart->append(httpPart);
     }
     return multipart;
@@ -47,12 +60,21 @@ QFuture<HttpResponse> HttpTransport::send(const HttpExchange &exchange)
     QNetworkRequest request = exchange.request;
     // A redirect elsewhere would carry the bearer token to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    if (exchange.idleTimeoutMs > 0)
-        request.setTransferTimeout(exchange.idleTimeoutMs);
+
+    const auto settleEarly = [&promise](HttpResponse response) {
+        promise->addResult(response);
+        promise->finish();
+        return promise->future();
+    };
+    if (const TransferProgress *progress = exchange.progress; progress && progress->isCancelled())
+        return settleEarly({.canceled = true});
 
     QNetworkReply *reply = nullptr;
     if (!exchange.parts.isEmpty()) {
-        QHttpMultiPart *multipart = buildMultipart(exchange.parts);
+        QString failedFile;
+        QHttpMultiPart *multipart = buildMultipart(exchange.parts, &failedFile);
+        if (!multipart)
+            return settleEarly({.localError = QStringLiteral("Could not read %1").arg(failedFile)});
         // The boundary belongs in the header, so the caller's plain value is replaced.
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArray("multipart/form-data; boundary=") + multipart->boundary());
@@ -74,6 +96,28 @@ QFuture<HttpResponse> HttpTransport::send(const HttpExchange &exchange)
             reply->abort();
         });
         timer->start(exchange.timeoutMs);
+    }
+    if (exchange.idleTimeoutMs > 0) {
+        // Restarted whenever bytes move either way: a long transfer is fine, a stalled one is not.
+        auto *idle = new QTimer(reply);
+        idle->setSingleShot(true);
+        idle->setInterval(exchange.idleTimeoutMs);
+        connect(idle, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
+            reply->abort();
+        });
+        const auto moved = [idle](qint64, qint64) { idle->start(); };
+        connect(reply, &QNetworkReply::uploadProgress, idle, moved);
+        connect(reply, &QNetworkReply::downloadProgress, idle, moved);
+        idle->start();
+    }
+    if (TransferProgress *progress = exchange.progress) {
+        // Uploads report what was sent, downloads what arrived.
+        const bool sending = !exchange.parts.isEmpty() || exchange.hasBody;
+        connect(
+            reply, sending ? &QNetworkReply::uploadProgress : &QNetworkReply::downloadProgress, progress,
+            [progress](qint64 done, qint64 total) { progress->report(done, std::max<qint64>(total, 0)); });
+        connect(progress, &TransferProgress::cancelRequested, reply, &QNetworkReply::abort);
     }
 
     connect(reply, &QNetworkReply::finished, this, [this, reply, promise, timedOut] {

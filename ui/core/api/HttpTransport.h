@@ -1,10 +1,13 @@
 #pragma once
 
+#include "TransferProgress.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 class QNetworkAccessManager;
@@ -17,6 +20,7 @@ struct MultipartPart {
     QByteArray data;
     QString fileName;    // empty for a plain form field
     QString contentType; // empty: application/octet-stream for files
+    QString filePath;    // when set, the body is streamed from this file and `data` is ignored
 };
 
 // What came back from one HTTP exchange, before any API rule is applied.
@@ -26,6 +30,7 @@ struct HttpResponse {
     QByteArray body;
     bool timedOut = false;
     bool canceled = false;
+    QString localError; // the request could not be sent (a file part that cannot be read)
 };
 
 struct HttpExchange {
@@ -33,9 +38,10 @@ struct HttpExchange {
     QNetworkRequest request;
     QByteArray body;
     bool hasBody = false;
-    QList<MultipartPart> parts; // sent as multipart/form-data when not empty
-    int timeoutMs = 0;          // whole-exchange limit; 0 for none
-    int idleTimeoutMs = 0;      // limit on silence while bytes flow; 0 for none
+    QList<MultipartPart> parts;          // sent as multipart/form-data when not empty
+    int timeoutMs = 0;                   // whole-exchange limit; 0 for none
+    int idleTimeoutMs = 0;               // limit on silence while bytes flow; 0 for none
+    QPointer<TransferProgress> progress; // bytes moved, and a way to cancel; optional
 };
 
 // Sends exchanges over one QNetworkAccessManager, with a time limit per exchange and a way

@@ -318,11 +318,14 @@ MutationOptions EventQueries::customFieldReorder(const QString &uuid) const
                        {QueryKey{Events, QStringLiteral("custom-fields"), uuid}});
 }
 
-MutationOptions EventQueries::cardVideoUpload(const QString &uuid, const MultipartPart &file) const
+MutationOptions EventQueries::cardVideoUpload(const QString &uuid, const MultipartPart &file,
+                                              TransferProgress *progress) const
 {
     return eventChange(
         uuid, QStringLiteral("uuid required"),
-        [uuid, file](const EventsApi &api, const QJsonValue &) { return api.cardVideoUpload(uuid, file); },
+        [uuid, file, progress = QPointer(progress)](const EventsApi &api, const QJsonValue &) {
+            return api.cardVideoUpload(uuid, file, progress);
+        },
         subResourceKeys(QStringLiteral("card-videos"), uuid));
 }
 

@@ -61,7 +61,8 @@ public:
     MutationOptions customFieldRemove(const QString &uuid) const;
     // Variables: {"ids"}.
     MutationOptions customFieldReorder(const QString &uuid) const;
-    MutationOptions cardVideoUpload(const QString &uuid, const MultipartPart &file) const;
+    MutationOptions cardVideoUpload(const QString &uuid, const MultipartPart &file,
+                                    TransferProgress *progress = nullptr) const;
     MutationOptions cardVideoReorder(const QString &uuid) const;
     MutationOptions cardVideoRemove(const QString &uuid) const;
 

@@ -196,19 +196,21 @@ QFuture<ApiResult> EventsApi::cardVideoDelete(const QString &uuid, const QString
     return m_client->del(eventPath(uuid, QStringLiteral("/card-videos/") + segment(id)));
 }
 
-QFuture<ApiResult> EventsApi::cardVideoUpload(const QString &uuid, const MultipartPart &file) const
+QFuture<ApiResult> EventsApi::cardVideoUpload(const QString &uuid, const MultipartPart &file,
+                                              TransferProgress *progress) const
 {
     MultipartPart media = file;
     media.name = QStringLiteral("media");
-    return m_client->upload(eventPath(uuid, QStringLiteral("/card-videos")), {media})
+    return m_client->upload(eventPath(uuid, QStringLiteral("/card-videos")), {media}, progress)
         .then(&EventsApi::readCardVideoUpload);
 }
 
-QFuture<ApiResult> EventsApi::uploadDescriptionImage(const MultipartPart &file) const
+QFuture<ApiResult> EventsApi::uploadDescriptionImage(const MultipartPart &file,
+                                                     TransferProgress *progress) const
 {
     MultipartPart image = file;
     image.name = QStringLiteral("image");
-    return m_client->upload(QStringLiteral("/events/upload-description-image"), {image})
+    return m_client->upload(QStringLiteral("/events/upload-description-image"), {image}, progress)
         .then(&EventsApi::readDescriptionImageUpload);
 }
 

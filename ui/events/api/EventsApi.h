@@ -60,9 +60,11 @@ public:
     QFuture<ApiResult> cardVideoReorder(const QString &uuid, const QJsonArray &ids) const;
     QFuture<ApiResult> cardVideoDelete(const QString &uuid, const QString &id) const;
     // The raw answer's `data` when it holds one, else the raw answer.
-    QFuture<ApiResult> cardVideoUpload(const QString &uuid, const MultipartPart &file) const;
+    QFuture<ApiResult> cardVideoUpload(const QString &uuid, const MultipartPart &file,
+                                       TransferProgress *progress = nullptr) const;
     // The uploaded image's address (`file.url`), or "Upload failed".
-    QFuture<ApiResult> uploadDescriptionImage(const MultipartPart &file) const;
+    QFuture<ApiResult> uploadDescriptionImage(const MultipartPart &file,
+                                              TransferProgress *progress = nullptr) const;
 
     QFuture<ApiResult> searchPlaces(const QString &query, const QString &language) const;
     QFuture<ApiResult> placeDetails(const QString &placeId, const QString &language) const;
