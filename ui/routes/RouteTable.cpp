@@ -44,7 +44,7 @@ const QList<RouteDef> &routeTable()
         later("/events/{uuid}/description"),
         later("/events/{uuid}/venue"),
         later("/events/{uuid}/schedule"),
-        later("/events/{uuid}/tickets"),
+        {"/events/{uuid}/tickets", RouteArea::Screen, kEvents + "TicketsScreen.qml"},
         later("/events/{uuid}/custom-fields"),
         later("/events/{uuid}/participants"),
         {"/orders", RouteArea::Screen, kSales + "OrdersScreen.qml"},

@@ -21,7 +21,7 @@ Item {
     }
 
     Shortcut {
-        sequences: ["Escape", StandardKey.Back, "Alt+Left"]
+        sequences: ["Escape", "Alt+Left", "Back"]
         enabled: guard.keysEnabled && !dialog.visible
         onActivated: guard.requestLeave()
     }
