@@ -14,7 +14,7 @@ packages=(
   # video made at build time (gst-launch-1.0, ugly's x264 encoder).
   gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-tools
   # The file dialog that picks a cover.
-  qml6-module-qtquick-dialogs
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
 
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript

@@ -225,6 +225,124 @@ private slots:
         QCOMPARE(storedCount(), 3);
     }
 
+    void uploadButtonOpensTheFileDialogOnlyWhenIdle()
+    {
+        openCoverScreen();
+        auto *picker = find("eventCoverScreen")->findChild<QObject *>("coverPicker");
+        QVERIFY(picker);
+        QVERIFY(
+            picker->property("nameFilters").toStringList().first().startsWith("Photos and videos (*.jpg"));
+        setSlowUploads(256 * 1024);
+        QVERIFY(model()->upload(QUrl::fromLocalFile(bigFile(8LL * 1024 * 1024))));
+        press("coverUpload");
+        test::drainEvents();
+        QVERIFY(!picker->property("visible").toBool());
+        model()->cancelUpload();
+        QTRY_VERIFY(!model()->busy());
+        press("coverUpload");
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QMetaObject::invokeMethod(picker, "reject");
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        test::drainEvents();
+        QVERIFY(!model()->busy());
+        // The cancelled upload never landed, and closing the dialog sent nothing.
+        QCOMPARE(requestsWith("POST"), 0);
+    }
+
+    void changesThatFailLeaveTheListAsItWas()
+    {
+        openCoverScreen();
+        const QString first = model()->data(model()->index(0), CoverMediaModel::UrlRole).toString();
+        sandbox.addFault({{"path", QStringLiteral("/events/%1/card-videos/reorder").arg(uuid)},
+                          {"kind", "status"},
+                          {"status", 500},
+                          {"body", QJsonObject{{"message", "Server Error"}}}});
+        QVERIFY(model()->move(0, 1));
+        QTRY_VERIFY(toastTitles().contains("Failed to reorder"));
+        QTRY_VERIFY(!model()->busy());
+        QCOMPARE(model()->data(model()->index(0), CoverMediaModel::UrlRole).toString(), first);
+
+        const ApiResult list = test::await(api().cardVideos(uuid));
+        QJsonObject firstItem;
+        for (const QJsonValue &item : list.value.toArray())
+            if (item["sort_order"].toInt() == 0)
+                firstItem = item.toObject();
+        QVERIFY(!firstItem.isEmpty());
+        sandbox.addFault(
+            {{"path", QStringLiteral("/events/%1/card-videos/%2").arg(uuid).arg(firstItem["id"].toInteger())},
+             {"method", "DELETE"},
+             {"kind", "status"},
+             {"status", 500}});
+        QVERIFY(model()->remove(0));
+        QTRY_VERIFY(toastTitles().contains("Failed to delete file"));
+        QTRY_VERIFY(!model()->busy());
+        QVERIFY(!toastTitles().contains("File deleted"));
+        QCOMPARE(model()->rowCount(), 3);
+        QCOMPARE(storedCount(), 3);
+    }
+
+    void addressesOutsideTheRulesAreNotLoaded()
+    {
+        signInAs("demo@tivora.app");
+        const ApiResult created = test::await(api().create(QJsonObject{{"name", "Odd covers"}}));
+        QVERIFY(created.ok());
+        uuid = created.value["uuid"].toString();
+        // The service's list as another service might write it: ids as text, orders as floats,
+        // absent fields, addresses the client must not load.
+        const QJsonArray items{
+            QJsonObject{{"id", "a"}, {"url", "file:///etc/passwd"}, {"sort_order", 2.0}},
+            QJsonObject{{"id", "b"}, {"url", "http://media.example.com/b.jpg"}, {"mime_type", "image/jpeg"}},
+            QJsonObject{{"id", "c"},
+                        {"url", "https://media.example.com/c.mp4"},
+                        {"mime_type", "video/mp4"},
+                        {"sort_order", 1.5},
+                        {"extra", true}},
+            QJsonObject{{"id", "d"}, {"sort_order", 1}}};
+        sandbox.addFault({{"path", QStringLiteral("/events/%1/card-videos").arg(uuid)},
+                          {"method", "GET"},
+                          {"kind", "status"},
+                          {"status", 200},
+                          {"count", -1},
+                          {"body", QJsonObject{{"success", true}, {"data", items}}}});
+        context->router()->push("/events/" + uuid + "/cover");
+        QTRY_VERIFY(find("eventCoverScreen"));
+        shown = find("eventCoverScreen")->findChild<CoverMediaModel *>();
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->rowCount(), 4);
+        const auto role = [this](int row, int which) { return shown->data(shown->index(row), which); };
+        QCOMPARE(role(0, CoverMediaModel::UrlRole).toString(), QString()); // http to another host
+        QCOMPARE(role(1, CoverMediaModel::UrlRole).toString(), QString()); // no address at all
+        QCOMPARE(role(1, CoverMediaModel::TypeRole).toString(), "image");
+        QCOMPARE(role(2, CoverMediaModel::UrlRole).toString(), "https://media.example.com/c.mp4");
+        QVERIFY(role(2, CoverMediaModel::IsVideoRole).toBool());
+        QCOMPARE(role(3, CoverMediaModel::UrlRole).toString(), QString()); // file:
+        QCOMPARE(role(3, CoverMediaModel::PositionRole).toString(), "Cover 4");
+        sandbox.clearFaults();
+    }
+
+    void failedLoadOffersRetry()
+    {
+        signInAs("demo@tivora.app");
+        const ApiResult created = test::await(api().create(QJsonObject{{"name", "Unreachable covers"}}));
+        QVERIFY(created.ok());
+        uuid = created.value["uuid"].toString();
+        // The list and the record it falls back to both fail.
+        for (const QString &path : {QStringLiteral("/events/%1/card-videos"), QStringLiteral("/events/%1")})
+            sandbox.addFault({{"path", path.arg(uuid)},
+                              {"method", "GET"},
+                              {"kind", "status"},
+                              {"status", 500},
+                              {"count", 2}});
+        context->router()->push("/events/" + uuid + "/cover");
+        QTRY_VERIFY_WITH_TIMEOUT(find("coverError"), 10000);
+        QVERIFY(!find("coverEmpty"));
+        snapshot("covers-error-en");
+        sandbox.clearFaults();
+        QMetaObject::invokeMethod(find("eventCoverScreen")->findChild<CoverMediaModel *>(), "retry");
+        QTRY_VERIFY(find("coverEmpty"));
+        QVERIFY(!find("coverError"));
+    }
+
     void deleteAsksFirst()
     {
         openCoverScreen();

@@ -35,6 +35,7 @@ Rectangle {
     FileDialog {
         id: picker
 
+        objectName: "coverPicker"
         title: qsTrId("cover.upload.dialogTitle")
         fileMode: FileDialog.OpenFile
         nameFilters: [covers.fileFilter]
