@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 using namespace tivora;
@@ -376,6 +377,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frames.size() > 3, 10000);
         QVERIFY(sink->videoSize().height() > sink->videoSize().width());
         snapshot("covers-preview-playing-en");
+        // The software renderer does not paint video into a window grab: the frame the
+        // preview's sink holds is saved beside it.
+        QVERIFY(sink->videoFrame().toImage().save("screens/covers-preview-frame-en.png"));
 
         // Space pauses and plays again; Escape closes.
         QTest::keyClick(window, Qt::Key_Space);
