@@ -178,6 +178,9 @@ private slots:
     void uploadSucceeds()
     {
         openCoverScreen();
+        // A dropped web address is not a file to send.
+        QVERIFY(!model()->upload(QUrl("https://media.example.com/a.jpg")));
+        QVERIFY(!model()->busy());
         QVERIFY(model()->upload(QUrl::fromLocalFile(demoCover("cover-2.jpg"))));
         QTRY_VERIFY(toastTitles().contains("File uploaded"));
         QTRY_COMPARE(model()->rowCount(), 4);

@@ -154,9 +154,10 @@ void CoverMediaModel::setChanging(bool changing)
 
 bool CoverMediaModel::upload(const QUrl &file)
 {
-    if (!m_context || busy() || file.isEmpty())
+    // Only files on this machine: a dropped web address is not something to send.
+    if (!m_context || busy() || !file.isLocalFile())
         return false;
-    const CoverUploadFile picked = coverUploadFile(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    const CoverUploadFile picked = coverUploadFile(file.toLocalFile());
     MultipartPart part;
     part.fileName = picked.fileName;
     part.contentType = picked.mimeType;

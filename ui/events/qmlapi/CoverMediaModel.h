@@ -66,7 +66,7 @@ public:
     QString fileFilter() const;
 
     // Sends the file at a local address (the file dialog's answer or a dropped file). False,
-    // with nothing sent, while busy.
+    // with nothing sent, while busy or for an address that is not a local file.
     Q_INVOKABLE bool upload(const QUrl &file);
     // Abandons the running upload; nothing is stored and nothing is reported as failed.
     Q_INVOKABLE void cancelUpload();
