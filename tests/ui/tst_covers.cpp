@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMediaPlayer>
+#include <QMimeData>
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -251,6 +252,23 @@ private slots:
         QVERIFY(!model()->busy());
         // The cancelled upload never landed, and closing the dialog sent nothing.
         QCOMPARE(requestsWith("POST"), 0);
+    }
+
+    void droppedFileIsUploaded()
+    {
+        openCoverScreen();
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(demoCover("cover-2.jpg"))});
+        const QPointF at(window->width() / 2.0, window->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        QTRY_VERIFY(toastTitles().contains("File uploaded"));
+        QTRY_COMPARE(model()->rowCount(), 4);
+        delete mime;
     }
 
     void changesThatFailLeaveTheListAsItWas()
