@@ -9,6 +9,13 @@ packages=(
   qml6-module-qtmultimedia
   # Qt Multimedia's camera and video playing; without these its player crashes.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+
+  # Covers: H.264 video played back (libav decoder, bad's parser) and the sandbox's demo
+  # video made at build time (gst-launch-1.0, ugly's x264 encoder).
+  gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-tools
+  # The file dialog that picks a cover.
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
+
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qtqml-models

@@ -56,6 +56,7 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addTranslationControlRoutes(m_control, m_translations);
     addScannerControlRoutes(m_control, m_accounts, m_events);
     addOrderControlRoutes(m_control, events);
+    addUploadControlRoutes(m_control, m_server);
     addDesktopAuthRoutes(m_pages);
     addMediaPages(m_pages, events);
     addOrderFilePages(m_pages, events);

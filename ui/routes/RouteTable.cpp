@@ -40,7 +40,7 @@ const QList<RouteDef> &routeTable()
         {"/events/created", RouteArea::Screen, kEvents + "EventCreatedScreen.qml"},
         {"/events/{uuid}", RouteArea::Screen, kEvents + "EventDetailScreen.qml"},
         later("/events/{uuid}/edit"),
-        later("/events/{uuid}/cover"),
+        {"/events/{uuid}/cover", RouteArea::Screen, kEvents + "EventCoverScreen.qml"},
         later("/events/{uuid}/description"),
         later("/events/{uuid}/venue"),
         later("/events/{uuid}/schedule"),

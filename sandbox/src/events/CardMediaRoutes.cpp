@@ -7,6 +7,7 @@
 #include "events/EventAccess.h"
 #include "events/EventStore.h"
 #include "http/FormData.h"
+#include "http/HttpServer.h"
 #include "http/Router.h"
 
 #include <QDateTime>
@@ -54,14 +55,15 @@ std::optional<Upload> fileField(const HttpRequest &request, const QString &field
                                 qsizetype maxBytes, HttpResponse &failure)
 {
     Validator input{QJsonObject()};
-    const auto parts = parseMultipart(request.body, request.header("content-type"));
+    auto parts = parseMultipart(request.body, request.header("content-type"));
     std::optional<Upload> upload;
-    for (const MultipartPart &part : parts.value_or(QList<MultipartPart>())) {
+    for (MultipartPart &part : parts.value_or(QList<MultipartPart>())) {
         if (part.name == field && part.filename) {
-            upload = Upload{*part.filename, mimeOf(part), part.data};
+            upload = Upload{*part.filename, mimeOf(part), std::exchange(part.data, {})};
             break;
         }
     }
+    parts.reset();
     if (!upload) {
         input.fail(field, QStringLiteral("The %1 field is required.").arg(field));
     } else if (!upload->mimeType.startsWith(u"image/") &&
@@ -181,21 +183,86 @@ HttpResponse descriptionImage(const HttpRequest &request, qint64 organizerId, co
                                                                   QString::number(mediaId)}}}});
 }
 
+HttpResponse plainText(int status, const QByteArray &text)
+{
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = text;
+    return response;
+}
+
+// The first range of a `Range: bytes=...` header against a file of `size` bytes: [first, last],
+// or nullopt when it cannot be served (416). An absent or malformed header means the whole file.
+struct ByteRange {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+std::optional<std::optional<ByteRange>> requestedRange(const QByteArray &header, qint64 size)
+{
+    const QByteArray value = header.trimmed();
+    if (!value.startsWith("bytes=")) {
+        return std::optional<ByteRange>();
+    }
+    const QByteArray spec = value.mid(6).split(',').first().trimmed();
+    const qsizetype dash = spec.indexOf('-');
+    if (dash < 0) {
+        return std::optional<ByteRange>();
+    }
+    bool firstOk = false;
+    bool lastOk = false;
+    const qint64 first = spec.left(dash).toLongLong(&firstOk);
+    const qint64 last = spec.mid(dash + 1).toLongLong(&lastOk);
+    if (dash == 0) { // the last N bytes
+        if (!lastOk || last <= 0 || size == 0) {
+            return std::nullopt;
+        }
+        return std::optional<ByteRange>(ByteRange{std::max<qint64>(0, size - last), size - 1});
+    }
+    if (!firstOk || first < 0 || first >= size) {
+        return std::nullopt;
+    }
+    const qint64 end = spec.size() == dash + 1 ? size - 1 : (lastOk ? std::min(last, size - 1) : -1);
+    if (end < first) {
+        return std::nullopt;
+    }
+    return std::optional<ByteRange>(ByteRange{first, end});
+}
+
+// Players ask for parts of a video (an mp4's index may sit at its end): ranges are answered
+// with 206 and read from the database without loading the whole file.
 HttpResponse mediaFile(const HttpRequest &request, const Database &db)
 {
     const std::optional<qint64> id = idParam(request, QStringLiteral("id"));
     const std::optional<QSqlRecord> row =
-        id ? db.one(QStringLiteral("SELECT mime_type, data FROM media_files WHERE id = ?"), {*id})
+        id ? db.one(QStringLiteral("SELECT mime_type, length(data) FROM media_files WHERE id = ?"), {*id})
            : std::nullopt;
-    HttpResponse response;
     if (!row) {
-        response.status = 404;
-        response.contentType = "text/plain; charset=utf-8";
-        response.body = "Not found\n";
-        return response;
+        return plainText(404, "Not found\n");
     }
+    const qint64 size = row->value(1).toLongLong();
+    const auto range = requestedRange(request.header("range"), size);
+    if (!range) {
+        HttpResponse refused = plainText(416, "Range not satisfiable\n");
+        refused.headers.append({QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)});
+        return refused;
+    }
+    const ByteRange bytes = range->value_or(ByteRange{0, size - 1});
+    HttpResponse response;
     response.contentType = row->value(0).toString().toLatin1();
-    response.body = row->value(1).toByteArray();
+    if (size > 0) {
+        const std::optional<QSqlRecord> slice =
+            db.one(QStringLiteral("SELECT substr(data, ?, ?) FROM media_files WHERE id = ?"),
+                   {bytes.first + 1, bytes.last - bytes.first + 1, *id});
+        response.body = slice ? slice->value(0).toByteArray() : QByteArray();
+    }
+    if (range->has_value()) {
+        response.status = 206;
+        response.headers.append({QByteArray("Content-Range"), "bytes " + QByteArray::number(bytes.first) +
+                                                                  '-' + QByteArray::number(bytes.last) + '/' +
+                                                                  QByteArray::number(size)});
+    }
+    response.headers.append({QByteArray("Accept-Ranges"), QByteArray("bytes")});
     response.headers.append({QByteArray("Cache-Control"), QByteArray("public, max-age=86400")});
     return response;
 }
@@ -228,6 +295,21 @@ void addCardMediaRoutes(Router &router, const EventServices &services)
                forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
                    return remove(request, event, db);
                }));
+}
+
+void addUploadControlRoutes(Router &router, HttpServer &server)
+{
+    router.add(QStringLiteral("POST"), QStringLiteral("/__sandbox/uploads/slow"),
+               [&server](const HttpRequest &request) {
+                   const QJsonValue rate =
+                       Validator(request).input().value(QStringLiteral("bytes_per_second"));
+                   if (!rate.isDouble() || rate.toDouble() < 0) {
+                       return Envelope::fail(422, QStringLiteral("bytes_per_second must be a number >= 0"));
+                   }
+                   server.setReadBytesPerSecond(rate.toInteger());
+                   return Envelope::ok(
+                       QJsonObject{{QStringLiteral("bytes_per_second"), server.readBytesPerSecond()}});
+               });
 }
 
 void addMediaPages(Router &router, const EventServices &services)

@@ -1,5 +1,6 @@
 #pragma once
 
+class HttpServer;
 class Router;
 struct EventServices;
 
@@ -7,3 +8,5 @@ struct EventServices;
 void addCardMediaRoutes(Router &router, const EventServices &services);
 // /media/{id}: the uploaded bytes, for anyone holding the address (like a CDN link).
 void addMediaPages(Router &router, const EventServices &services);
+// /__sandbox/uploads/slow: reads every request's body at a given rate (0: at full speed).
+void addUploadControlRoutes(Router &router, HttpServer &server);

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -231,6 +232,8 @@ public:
 
 private:
     int pick(int n) { return int(m_random() % unsigned(n)); }
+    QVariantList verticalCovers(const QString &created);
+    std::optional<QVariantList> m_verticalCovers;
     QVariant insertId(QSqlQuery &query, const QVariantList &values)
     {
         Database::execute(query, values);
@@ -244,6 +247,25 @@ private:
     std::mt19937 m_random;
     QDateTime m_now;
 };
+
+QVariantList Seeder::verticalCovers(const QString &created)
+{
+    if (m_verticalCovers)
+        return *m_verticalCovers;
+    m_verticalCovers.emplace();
+    static const std::pair<const char *, const char *> files[] = {
+        {"cover-1.jpg", "image/jpeg"}, {"cover.mp4", "video/mp4"}, {"cover-2.jpg", "image/jpeg"}};
+    for (const auto &[name, mime] : files) {
+        QFile file(QStringLiteral(TIVORA_SANDBOX_COVERS "/") + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue; // a sandbox built without them seeds without them
+        const QByteArray bytes = file.readAll();
+        m_verticalCovers->append(
+            insertId(m_statements.media, {m_organizerId, QLatin1String(name), QLatin1String(mime),
+                                          bytes.size(), bytes, created}));
+    }
+    return *m_verticalCovers;
+}
 
 void Seeder::event(int index, const QString &name, Kind kind, bool russian)
 {
@@ -438,6 +460,10 @@ void Seeder::event(int index, const QString &name, Kind kind, bool russian)
             insertId(m_statements.media, {m_organizerId, QStringLiteral("cover.png"),
                                           QStringLiteral("image/png"), png.size(), png, created});
         Database::execute(m_statements.cover, {eventId, mediaId, 0});
+        // The vertical photos and video, stored once and shared by every event showing them.
+        int order = 1;
+        for (const QVariant &verticalId : verticalCovers(created))
+            Database::execute(m_statements.cover, {eventId, verticalId, order++});
     }
 }
 

@@ -11,7 +11,9 @@
 namespace {
 
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
-constexpr qint64 kMaxBodyBytes = 64LL * 1024 * 1024;
+// Covers may be up to 100 MB: their refusal above that is the route's, with field errors.
+constexpr qint64 kMaxBodyBytes = 128LL * 1024 * 1024;
+constexpr int kSlowReadTickMs = 50;
 
 bool hasToken(const QByteArray &list, const QByteArray &token)
 {
@@ -34,6 +36,8 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readIncoming);
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::onDisconnected);
+    m_slowReads.setInterval(kSlowReadTickMs);
+    connect(&m_slowReads, &QTimer::timeout, this, &HttpConnection::readSlowly);
 }
 
 bool HttpConnection::isAwaiting(quint64 sequence) const
@@ -72,8 +76,36 @@ void HttpConnection::drop(quint64 sequence)
 
 void HttpConnection::readIncoming()
 {
-    const QByteArray data = m_socket->readAll();
-    if (m_state != State::Closing) {
+    const qint64 rate = m_server->readBytesPerSecond();
+    if (rate <= 0) {
+        m_slowReads.stop();
+        m_socket->setReadBufferSize(0);
+        take(m_socket->readAll());
+        return;
+    }
+    // A small socket buffer makes the client's side wait for us.
+    m_socket->setReadBufferSize(std::max<qint64>(4096, rate * kSlowReadTickMs / 1000));
+    if (!m_slowReads.isActive()) {
+        m_slowReads.start();
+    }
+}
+
+void HttpConnection::readSlowly()
+{
+    const qint64 rate = m_server->readBytesPerSecond();
+    if (rate <= 0) {
+        readIncoming();
+        return;
+    }
+    take(m_socket->read(std::max<qint64>(1, rate * kSlowReadTickMs / 1000)));
+    if (m_socket->bytesAvailable() == 0) {
+        m_slowReads.stop();
+    }
+}
+
+void HttpConnection::take(const QByteArray &data)
+{
+    if (m_state != State::Closing && !data.isEmpty()) {
         m_buffer += data;
         process();
     }
@@ -85,8 +117,13 @@ void HttpConnection::process()
         return;
     }
     if (m_state == State::Body && m_buffer.size() >= m_contentLength) {
-        m_request.body = m_buffer.left(m_contentLength);
-        m_buffer.remove(0, m_contentLength);
+        // A large upload is handed over, not copied.
+        if (m_buffer.size() == m_contentLength) {
+            m_request.body = std::exchange(m_buffer, {});
+        } else {
+            m_request.body = m_buffer.left(m_contentLength);
+            m_buffer.remove(0, m_contentLength);
+        }
         dispatch();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 class HttpServer;
 class QTcpSocket;
@@ -25,6 +26,8 @@ private:
     enum class State { Head, Body, Awaiting, Closing };
 
     void readIncoming();
+    void take(const QByteArray &data);
+    void readSlowly();
     void process();
     bool readHead();
     bool parseHead(const QByteArray &head);
@@ -44,4 +47,5 @@ private:
     bool m_keepAlive = true;
     quint64 m_sequence = 0;
     QElapsedTimer m_clock;
+    QTimer m_slowReads; // pulls the next slice of a throttled request
 };

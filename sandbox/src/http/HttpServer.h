@@ -30,10 +30,16 @@ public:
     }
     HttpResponse error(int status, const QString &message) const { return m_errors(status, message); }
 
+    // Reads request bytes at most this fast (0: as fast as they come), so that a client's
+    // upload takes long while its bytes keep moving.
+    void setReadBytesPerSecond(qint64 rate) { m_readRate = rate; }
+    qint64 readBytesPerSecond() const { return m_readRate; }
+
 private:
     void acceptConnections();
 
     QTcpServer m_tcp;
     Handler m_handler;
     ErrorFactory m_errors;
+    qint64 m_readRate = 0;
 };

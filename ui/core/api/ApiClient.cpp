@@ -50,8 +50,12 @@ ApiResult rawResult(const HttpResponse &response, int timeoutMs)
     if (!response.received)
         return ApiResult::failure(ApiError::network());
     const std::optional<QJsonValue> body = parseResponseBody(response.body);
-    if (response.status < 200 || response.status > 299)
-        return ApiResult::failure(ApiError::httpStatus(response.status, body.value_or(QJsonValue::Null)));
+    if (response.status < 200 || response.status > 299) {
+        ApiError error = ApiError::httpStatus(response.status, body.value_or(QJsonValue::Null));
+        if (body && body->isObject())
+            error.fieldErrors = fieldErrorsInOrder(response.body);
+        return ApiResult::failure(error);
+    }
     return ApiResult::success(body.value_or(QJsonValue::Null), response.status);
 }
 
@@ -91,7 +95,13 @@ QFuture<ApiResult> ApiClient::del(const QString &path)
 QFuture<ApiResult> ApiClient::upload(const QString &path, const QList<MultipartPart> &parts,
                                      TransferProgress *progress)
 {
-    return send({.method = "POST", .path = path, .parts = parts, .unwrap = false, .progress = progress});
+    // The text is kept so that a refusal's field errors can be read in the service's order.
+    return send({.method = "POST",
+                 .path = path,
+                 .parts = parts,
+                 .unwrap = false,
+                 .keepRawBody = true,
+                 .progress = progress});
 }
 
 QFuture<ApiResult> ApiClient::send(ApiRequest request)

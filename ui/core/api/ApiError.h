@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tivora {
@@ -20,6 +21,9 @@ struct ApiError {
     // The first text of the first field in the order the service sent them; QJsonObject
     // sorts its keys, so the order is read from the body text itself.
     QString firstFieldError;
+    // Every non-empty text found in the values of the body's `errors` (Response: the
+    // refusal's body; Transport: the answer's body), in the order the service wrote them.
+    QStringList fieldErrors;
     int status = 0;  // Transport: the HTTP status, 0 when no response arrived
     QJsonValue body; // Transport: the parsed response body, when one arrived
     bool timedOut = false;

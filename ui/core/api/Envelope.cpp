@@ -15,7 +15,42 @@ bool hasMember(const QJsonObject &object, QLatin1String name)
     return object.contains(name);
 }
 
+void collectTexts(const QByteArray &valueText, QStringList &into)
+{
+    const QByteArray trimmed = valueText.trimmed();
+    if (trimmed.startsWith('{')) {
+        OrderedJsonReader reader(trimmed);
+        reader.forEachMember([&](const QString &) {
+            collectTexts(reader.valueText(), into);
+            return false;
+        });
+    } else if (trimmed.startsWith('[')) {
+        OrderedJsonReader reader(trimmed);
+        reader.forEachElement([&](qsizetype) {
+            collectTexts(reader.valueText(), into);
+            return false;
+        });
+    } else if (trimmed.startsWith('"')) {
+        const auto value = parseJsonText(trimmed);
+        if (value && value->isString() && !value->toString().isEmpty())
+            into.append(value->toString());
+    }
+}
+
 } // namespace
+
+QStringList fieldErrorsInOrder(const QByteArray &rawBody)
+{
+    QStringList texts;
+    OrderedJsonReader reader(rawBody);
+    reader.forEachMember([&](const QString &key) {
+        if (key != QLatin1String("errors"))
+            return false;
+        collectTexts(reader.valueText(), texts);
+        return true;
+    });
+    return texts;
+}
 
 std::optional<QJsonValue> parseResponseBody(const QByteArray &body)
 {
@@ -59,10 +94,12 @@ ApiResult unwrapEnvelope(const std::optional<QJsonValue> &body, const QByteArray
     const QJsonValue success = object.value(QLatin1String("success"));
     if (success.isBool()) {
         if (!success.toBool()) {
-            return ApiResult::failure(
-                ApiError::response(object.value(QLatin1String("message")).toString(),
-                                   object.value(QLatin1String("errors")).toObject(),
-                                   firstFieldErrorInOrder(rawBody.isEmpty() ? toJsonText(object) : rawBody)));
+            const QByteArray text = rawBody.isEmpty() ? toJsonText(object) : rawBody;
+            ApiError error = ApiError::response(object.value(QLatin1String("message")).toString(),
+                                                object.value(QLatin1String("errors")).toObject(),
+                                                firstFieldErrorInOrder(text));
+            error.fieldErrors = fieldErrorsInOrder(text);
+            return ApiResult::failure(error);
         }
         if (paged) {
             QJsonObject page;

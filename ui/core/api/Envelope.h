@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QStringList>
 #include <optional>
 
 namespace tivora {
@@ -18,6 +19,10 @@ ApiResult unwrapEnvelope(const std::optional<QJsonValue> &body, const QByteArray
 
 // The first text of the first field of the body's "errors", in the body's own order.
 QString firstFieldErrorInOrder(const QByteArray &rawBody);
+
+// Every non-empty text in the values of the body's "errors", nested lists and objects
+// flattened, in the body's own order.
+QStringList fieldErrorsInOrder(const QByteArray &rawBody);
 
 // The page after the one given ({data, meta, links} or its meta), or none at the end.
 std::optional<int> nextPageParam(const QJsonValue &page);

@@ -1,8 +1,10 @@
 #include "EventsApi.h"
 
 #include "api/ApiClient.h"
+#include "api/Envelope.h"
 #include "data/TicketCategoryText.h"
 #include "util/Futures.h"
+#include "util/JsonText.h"
 
 #include <QUrl>
 
@@ -21,14 +23,20 @@ QString eventPath(const QString &uuid, const QString &rest = {})
 }
 
 // An answer that says it failed is not an uploaded file, whatever else it holds.
-std::optional<ApiError> refusedUpload(const QJsonValue &body)
+// A 2xx answer that says `success: false` is a refusal, with its message and field errors.
+std::optional<ApiError> refusedUpload(const ApiResult &raw)
 {
-    const QJsonValue success = body.toObject().value(QStringLiteral("success"));
-    if (success.isBool() && !success.toBool()) {
-        const QString message = body.toObject().value(QStringLiteral("message")).toString();
-        return ApiError::response(message.isEmpty() ? QStringLiteral("Upload failed") : message);
-    }
-    return std::nullopt;
+    const QJsonObject body = raw.value.toObject();
+    const QJsonValue success = body.value(QStringLiteral("success"));
+    if (!success.isBool() || success.toBool())
+        return std::nullopt;
+    const QString message = body.value(QStringLiteral("message")).toString();
+    const QByteArray text = raw.rawBody.isEmpty() ? toJsonText(body) : raw.rawBody;
+    ApiError error =
+        ApiError::response(message.isEmpty() ? QStringLiteral("Upload failed") : message,
+                           body.value(QStringLiteral("errors")).toObject(), firstFieldErrorInOrder(text));
+    error.fieldErrors = fieldErrorsInOrder(text);
+    return error;
 }
 
 } // namespace
@@ -218,7 +226,7 @@ ApiResult EventsApi::readCardVideoUpload(const ApiResult &raw)
 {
     if (!raw.ok())
         return raw;
-    if (const std::optional<ApiError> refused = refusedUpload(raw.value))
+    if (const std::optional<ApiError> refused = refusedUpload(raw))
         return ApiResult::failure(*refused);
     const QJsonObject body = raw.value.toObject();
     return ApiResult::success(
@@ -229,7 +237,7 @@ ApiResult EventsApi::readDescriptionImageUpload(const ApiResult &raw)
 {
     if (!raw.ok())
         return raw;
-    if (const std::optional<ApiError> refused = refusedUpload(raw.value))
+    if (const std::optional<ApiError> refused = refusedUpload(raw))
         return ApiResult::failure(*refused);
     const QJsonValue url =
         raw.value.toObject().value(QStringLiteral("file")).toObject().value(QStringLiteral("url"));
