@@ -9,10 +9,25 @@
 #include "support/ClientWindow.h"
 
 #include <QJSValue>
+#include <QJsonDocument>
 #include <QQuickStyle>
 #include <QTest>
 
 using namespace tivora;
+
+namespace {
+
+// A record as the service may write it: numbers as floats, a field the client does not know.
+const char *contractRecord =
+    "{\"name\": \"Contract\", \"age_limit\": 25.0, \"event_format\": \"online\","
+    " \"languages\": [{\"id\": 1.0, \"name\": \"English\"}, {\"id\": 2, \"name\": \"Russian\"}],"
+    " \"currency_id\": 1.0, \"schedule_count\": 2.0, \"ticket_categories_count\": 3.0,"
+    " \"default_price_euro_cent\": 1500.0, \"currency\": {\"id\": 1, \"code\": \"EUR\"},"
+    " \"something_new\": {\"x\": 1}, \"card_videos\": [{\"id\": 7, \"url\": \"https://cdn.example/a.jpg\"}]}";
+const char *contractDescription =
+    "{\"time\": 1, \"blocks\": [{\"type\": \"paragraph\", \"data\": {\"text\": \"Hi\"}}]}";
+
+} // namespace
 
 // The event editor against the sandbox: what a save sends, refusals, leaving with unsaved
 // changes, duplicating and archiving.
@@ -196,7 +211,9 @@ private slots:
         press("saveButton");
         QTRY_COMPARE(errorOf("ageInput"), QStringLiteral("Age must be a number from 0 to 100."));
         type("ageInput", "");
-        press("saveButton");
+        // Ctrl+S from inside a text field.
+        QVERIFY(find("ageInput")->findChild<QQuickItem *>("inputLine")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(toastTitles().count("Changes saved") == 2);
         QVERIFY(updates().last()["age_limit"].isNull());
     }
@@ -262,6 +279,79 @@ private slots:
         press("saveButton");
         QTRY_VERIFY(toastTitles().contains("Changes saved"));
         QCOMPARE(updates().last(), (QJsonObject{{"name", "Refused name"}}));
+    }
+
+    void aSaveRunsOnce()
+    {
+        openEditor();
+        type("nameInput", "Saved once");
+        sandbox.addFault(
+            {{"path", "/events/" + m_uuid}, {"method", "PUT"}, {"kind", "delay"}, {"delay_ms", 800}});
+        press("saveButton");
+        QTRY_VERIFY(find("saveButton")->property("loading").toBool());
+        QVERIFY(!find("saveButton")->isEnabled());
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        press("saveButton");
+        QTRY_VERIFY(toastTitles().contains("Changes saved"));
+        QCOMPARE(updates().size(), 1);
+    }
+
+    void showsPlaceholdersWhileLoading()
+    {
+        signInAs("demo@tivora.app");
+        m_uuid = createEvent("Slow event");
+        sandbox.addFault(
+            {{"path", "/events/" + m_uuid}, {"method", "GET"}, {"kind", "delay"}, {"delay_ms", 1000}});
+        context->router()->push("/events/" + m_uuid + "/edit");
+        QTRY_VERIFY(find("editLoading"));
+        QVERIFY(!find("editForm"));
+        QVERIFY(!find("editError"));
+        QVERIFY(!find("saveButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(find("editForm"), 5000);
+        QVERIFY(!find("editLoading"));
+    }
+
+    // The service within its contract: numbers as floats, fields absent or extra.
+    void readsTheRecordAsTheServiceMayWriteIt()
+    {
+        signInAs("demo@tivora.app");
+        m_uuid = createEvent("Contract");
+        QJsonObject data = QJsonDocument::fromJson(contractRecord).object();
+        data.insert("uuid", m_uuid);
+        data.insert("description", QString::fromUtf8(contractDescription));
+        const QByteArray record =
+            QJsonDocument(QJsonObject{{"success", true}, {"data", data}}).toJson(QJsonDocument::Compact);
+        sandbox.addFault({{"path", "/events/" + m_uuid},
+                          {"method", "GET"},
+                          {"kind", "status"},
+                          {"status", 200},
+                          {"count", -1},
+                          {"body", QString::fromUtf8(record)},
+                          {"content_type", "application/json"}});
+        context->router()->push("/events/" + m_uuid + "/edit");
+        QTRY_VERIFY(find("editForm"));
+        const auto subtitle = [this](const QString &row) {
+            return find(row)->findChild<QQuickItem *>("linkSubtitle")->property("text").toString();
+        };
+        QVERIFY(find("ageCustom")->property("on").toBool());
+        QCOMPARE(find("ageInput")->property("text").toString(), QStringLiteral("25"));
+        QCOMPARE(subtitle("coverRow"), QStringLiteral("1 file"));
+        QVERIFY(!find("coverTip"));
+        QCOMPARE(subtitle("scheduleRow"), QStringLiteral("2 slots"));
+        QCOMPARE(subtitle("ticketsRow"), QString::fromUtf8("€1,500 · 3 categories"));
+        QCOMPARE(subtitle("descriptionRow"),
+                 QStringLiteral("Contains rich formatting — tap to open the editor."));
+        QVERIFY(!find("venueRow"));
+        // Named by the metadata, in the record's order.
+        QCOMPARE(find("languagesRow")->property("value").toString(), QStringLiteral("Русский, English"));
+        QCOMPARE(find("currencyRow")->property("value").toString(), QStringLiteral("EUR"));
+
+        // Read as floats, nothing has changed: saving has nothing to send.
+        press("publishRowToggle");
+        press("publishRowToggle");
+        press("saveButton");
+        QTRY_VERIFY(toastTitles().contains("Nothing to save"));
+        QCOMPARE(updates().size(), 0);
     }
 
     void refetchOfTheSameEventKeepsTheTyping()

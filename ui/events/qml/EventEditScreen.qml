@@ -287,6 +287,7 @@ Rectangle {
             }
 
             Column {
+                objectName: "editLoading"
                 width: parent.width
                 spacing: Theme.spaceMedium
                 visible: form.loading
