@@ -178,6 +178,30 @@ private slots:
         QCOMPARE(stored.value["venue"]["name"].toString(), QStringLiteral("Dom omladine"));
     }
 
+    void tabReachesEveryRowAndThePageFollows()
+    {
+        openEditor();
+        resize(960, 700);
+        find("nameInput")->findChild<QQuickItem *>("inputLine")->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *page = find("eventEditPage");
+        QStringList reached;
+        for (int i = 0; i < 80 && !find("archiveRow")->hasActiveFocus(); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY(focused);
+            // Whatever has the focus is on screen.
+            const QPointF top = focused->mapToItem(page, QPointF(0, 0));
+            QVERIFY2(top.y() >= 0 && top.y() + focused->height() <= page->height(),
+                     qPrintable(focused->objectName()));
+            reached << focused->objectName();
+        }
+        for (const char *name : {"coverRow", "formatSelect", "venueRow", "agePreset_0", "ageCustom",
+                                 "dogFriendlyRowToggle", "viberChip", "checkoutTelegram", "customFieldsRow",
+                                 "publishRowToggle", "duplicateRow", "archiveRow"})
+            QVERIFY2(reached.contains(name), name);
+        QVERIFY(page->property("contentY").toReal() > 0);
+    }
+
     void publishOffAndOnIsNothingToSave()
     {
         openEditor();

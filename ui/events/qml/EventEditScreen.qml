@@ -36,6 +36,26 @@ Rectangle {
         onActivated: form.save()
     }
 
+    // Tab may land below the fold: the page follows the focus.
+    Connections {
+        target: screen.Window.window
+
+        function onActiveFocusItemChanged() {
+            const item = screen.Window.activeFocusItem;
+            let inside = item;
+            while (inside && inside !== page.contentItem)
+                inside = inside.parent;
+            if (!inside)
+                return;
+            const top = item.mapToItem(page.contentItem, 0, 0).y - Theme.space;
+            const bottom = top + item.height + 2 * Theme.space;
+            if (top < page.contentY)
+                page.contentY = Math.max(0, top);
+            else if (bottom > page.contentY + page.height)
+                page.contentY = Math.min(page.contentHeight - page.height, bottom - page.height);
+        }
+    }
+
     component SectionTitle: TextLabel {
         width: parent.width
         topPadding: Theme.spaceSmall
