@@ -495,6 +495,20 @@ private slots:
         QCOMPARE(stored.value["name"].toString(), QStringLiteral("Original (copy)"));
     }
 
+    void aCopyWithoutAnIdLandsOnTheEvents()
+    {
+        openEditor();
+        sandbox.addFault({{"path", "/events/" + m_uuid + "/duplicate"},
+                          {"kind", "status"},
+                          {"status", 201},
+                          {"body", QJsonObject{{"success", true}, {"data", QJsonObject{{"name", "Copy"}}}}}});
+        press("duplicateRow");
+        QTRY_VERIFY(showing("Create a copy?"));
+        press("confirmAction");
+        QTRY_VERIFY(toastTitles().contains("Copy created"));
+        QTRY_COMPARE(path(), QStringLiteral("/events"));
+    }
+
     void archiveLandsOnTheEvents()
     {
         openEditor();
