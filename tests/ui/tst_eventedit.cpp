@@ -231,6 +231,12 @@ private slots:
         QTRY_VERIFY(find("ageInput")->hasActiveFocus());
         type("ageInput", "1o1");
         QCOMPARE(find("ageInput")->property("text").toString(), QStringLiteral("11"));
+        // A preset and back to custom: the input starts empty again.
+        press("agePreset_18");
+        QTRY_VERIFY(!find("ageInput"));
+        press("ageCustom");
+        QTRY_VERIFY(find("ageInput"));
+        QCOMPARE(find("ageInput")->property("text").toString(), QString());
         type("ageInput", "101");
         press("saveButton");
         QTRY_COMPARE(errorOf("ageInput"), QStringLiteral("Age must be a number from 0 to 100."));
