@@ -588,8 +588,17 @@ private slots:
         page->setProperty(
             "contentY", find("languagesRow")->mapToItem(page->childItems().first(), QPointF(0, 0)).y() - 80);
         snapshot("eventedit-960-" + locale + "-middle");
+        press("languagesRow");
+        QTRY_VERIFY(find("pickerDone"));
+        snapshot("eventedit-languages-" + locale);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!find("pickerDone"));
         page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
         snapshot("eventedit-960-" + locale + "-end");
+        press("archiveRow");
+        QTRY_VERIFY(find("confirmCancel"));
+        snapshot("eventedit-archive-" + locale);
+        press("confirmCancel");
     }
 };
 
