@@ -2,6 +2,7 @@
 #include "SheetLayout.h"
 #include "charts/SalesAreaPlot.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
@@ -465,6 +466,63 @@ private slots:
         // The screen owns the value: a press alone changes nothing.
         QCOMPARE(toggle->property("checked").toBool(), checked);
         QCOMPARE(scene.item("toggle")->opacity(), disabled ? 0.5 : 1.0);
+    }
+
+    void segmentedSelect()
+    {
+        Scene scene(
+            *m_engine,
+            "Column { x: 20; y: 20; width: 440; spacing: 8\n"
+            "  Button { objectName: 'before'; label: 'Before' }\n"
+            "  SegmentedSelect { objectName: 'select'; width: 440; label: 'Format'\n"
+            "    options: [{label: 'In-person', value: 'offline'}, {label: 'Online', value: 'online'},\n"
+            "              {label: 'Both', value: 'both'}]\n"
+            "    value: 'offline' } }");
+        QVERIFY(scene.ready());
+        QObject *select = scene.find("select");
+        QSignalSpy activated(select, SIGNAL(activated(QVariant)));
+        const auto reported = [&activated] {
+            QStringList values;
+            for (const QList<QVariant> &call : activated)
+                values << call.first().toString();
+            activated.clear();
+            return values;
+        };
+
+        // One Tab stop; the arrows report the neighbour and stop at the ends.
+        scene.item("before")->forceActiveFocus();
+        scene.key(Qt::Key_Tab);
+        QVERIFY(scene.item("select")->hasActiveFocus());
+        scene.key(Qt::Key_Left);
+        QCOMPARE(reported(), QStringList{});
+        scene.key(Qt::Key_Right);
+        QCOMPARE(reported(), QStringList{"online"});
+        // The screen owns the value: nothing moved on its own.
+        QCOMPARE(select->property("value").toString(), QStringLiteral("offline"));
+        select->setProperty("value", "both");
+        scene.key(Qt::Key_Right);
+        QCOMPARE(reported(), QStringList{});
+        scene.key(Qt::Key_Up);
+        QCOMPARE(reported(), QStringList{"online"});
+
+        // A press reports the pressed option.
+        QQuickItem *offline = scene.items("segment_offline").value(0);
+        QVERIFY(offline);
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {},
+                          offline->mapToScene({offline->width() / 2, offline->height() / 2}).toPoint());
+        QCOMPARE(reported(), QStringList{"offline"});
+
+        // Each option is a radio button named by its label, the chosen one checked.
+        QQuickItem *both = scene.items("segment_both").value(0);
+        QVERIFY(both);
+        const auto accessible = [](QObject *object) { return QAccessible::queryAccessibleInterface(object); };
+        QAccessibleInterface *bothButton = accessible(both);
+        QVERIFY(bothButton);
+        QCOMPARE(bothButton->role(), QAccessible::RadioButton);
+        QCOMPARE(bothButton->text(QAccessible::Name), QStringLiteral("Both"));
+        QVERIFY(bothButton->state().checked);
+        QVERIFY(!accessible(scene.items("segment_online").value(0))->state().checked);
+        QCOMPARE(accessible(select)->text(QAccessible::Name), QStringLiteral("Format"));
     }
 
     void filterPills()

@@ -39,7 +39,7 @@ const QList<RouteDef> &routeTable()
         // The service answered without an id: the result alone, its id-bound actions inert.
         {"/events/created", RouteArea::Screen, kEvents + "EventCreatedScreen.qml"},
         {"/events/{uuid}", RouteArea::Screen, kEvents + "EventDetailScreen.qml"},
-        later("/events/{uuid}/edit"),
+        {"/events/{uuid}/edit", RouteArea::Screen, kEvents + "EventEditScreen.qml"},
         {"/events/{uuid}/cover", RouteArea::Screen, kEvents + "EventCoverScreen.qml"},
         later("/events/{uuid}/description"),
         later("/events/{uuid}/venue"),
