@@ -41,7 +41,7 @@ const QList<RouteDef> &routeTable()
         {"/events/{uuid}", RouteArea::Screen, kEvents + "EventDetailScreen.qml"},
         later("/events/{uuid}/edit"),
         later("/events/{uuid}/cover"),
-        later("/events/{uuid}/description"),
+        {"/events/{uuid}/description", RouteArea::Screen, kEvents + "EventDescriptionScreen.qml"},
         later("/events/{uuid}/venue"),
         later("/events/{uuid}/schedule"),
         later("/events/{uuid}/tickets"),
