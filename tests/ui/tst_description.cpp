@@ -10,6 +10,7 @@
 #include "support/ClientWindow.h"
 #include "util/JsonText.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -114,7 +115,7 @@ class TestDescription : public test::ClientWindowTest {
     // Tab until the named control has the focus.
     void tabTo(const QString &name)
     {
-        for (int i = 0; i < 60 && focused() != name; ++i)
+        for (int i = 0; i < 200 && focused() != name; ++i)
             key(Qt::Key_Tab);
         QCOMPARE(focused(), name);
     }
@@ -530,6 +531,79 @@ private slots:
         QTRY_VERIFY(!find("newImageProgress"));
         waitForRequestsToLand();
         QCOMPARE(sandbox.requests("/events/upload-description-image").size(), uploads);
+    }
+
+    void everyBlockTypeAndTheAddMenu_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("language");
+        for (const int width : {960, 1440})
+            for (const QString language : {"en", "ru"})
+                QTest::addRow("%d-%s", width, qPrintable(language)) << width << language;
+    }
+
+    void everyBlockTypeAndTheAddMenu()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, language);
+        resize(width, 900);
+
+        // A real image on the sandbox, and one whose address leads nowhere.
+        QImage picture(640, 360, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(24 + x / 4, 95 + y / 4, 165));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const ApiResult uploaded =
+            test::await(EventsApi(context->core()->api())
+                            .uploadDescriptionImage({"image", png, "stage.png", "image/png"}));
+        QVERIFY(uploaded.ok());
+
+        QString document = QString::fromUtf8(
+            "{'time':1,'version':'2.20.1','blocks':["
+            "{'type':'header','data':{'text':'About the evening','level':2}},"
+            "{'type':'paragraph','data':{'text':'Doors open at <b>19:00</b> &amp; the show starts at 20:00 "
+            "&amp;lt;sharp&amp;gt;.'}},"
+            "{'type':'list','data':{'style':'unordered','items':['Live music','<i>Street food</i>']}},"
+            "{'type':'list','data':{'style':'ordered','items':['Arrive','Scan your ticket','Enjoy']}},"
+            "{'type':'quote','data':{'text':'The best night of the year.','caption':'A "
+            "guest','alignment':'left'}},"
+            "{'type':'delimiter','data':{}},"
+            "{'type':'image','data':{'file':{'url':'UPLOADED'},'caption':'Last summer'}},"
+            "{'type':'image','data':{'url':'BROKEN','caption':''}},"
+            "{'type':'code','data':{'code':'doors: 19:00\\nshow: 20:00'}},"
+            "{'type':'table','data':{'withHeadings':true,'content':[['Time','What'],['19:00','Doors']]}},"
+            "{'type':'nested-list','data':{'style':'unordered','items':[{'content':'Main "
+            "stage','items':[{'content':'Band A','items':[]}]}]}},"
+            "{'type':'checklist','data':{'items':[{'text':'Ticket','checked':true}]}}]}");
+        document.replace(u'\'', u'"');
+        document.replace("UPLOADED", uploaded.value.toString());
+        document.replace("BROKEN", sandbox.rootUrl() + "/media/424242");
+        const QString uuid = eventWith(document);
+        open(uuid);
+        if (language != "en") {
+            test::await(context->i18n()->changeLocale(language));
+            QTRY_COMPARE(find("descriptionTitle")->property("text").toString(), QStringLiteral("Описание"));
+        }
+        QCOMPARE(typeLabels(),
+                 (QStringList{"Заголовок H2", "Текст", "Список", "Нумерованный список", "Цитата",
+                              "Разделитель", "Изображение", "Изображение", "Код (только просмотр)",
+                              "Таблица (только просмотр)", "nested-list", "checklist"}));
+        QTRY_VERIFY(find("blockImage"));
+        QTRY_COMPARE(find("blockImage")->property("status").toInt(), 1);
+        QTRY_COMPARE(findAll("blockImageMissing").size(), 1);
+        snapshot(QStringLiteral("description-top-%1-%2").arg(width).arg(language));
+
+        // Scrolled to the end, with the add menu open over it.
+        tabTo("addBlockButton");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(openPopup("addBlockMenu"));
+        snapshot(QStringLiteral("description-%1-%2").arg(width).arg(language));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!openPopup("addBlockMenu"));
     }
 };
 

@@ -56,6 +56,7 @@ Rectangle {
         }
 
         TextLabel {
+            objectName: "descriptionTitle"
             anchors.centerIn: parent
             text: qsTrId("descriptionEditor.title")
             font.pixelSize: Theme.fontTitle
