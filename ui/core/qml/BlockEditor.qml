@@ -18,6 +18,10 @@ FocusScope {
     property BlockImageUploader uploader
     // The view the editor scrolls in, so that the focused block stays in sight.
     property Flickable flickable
+    // Whether `edited` carries each new document. An embedder that takes the edits in C++
+    // from `blocks` turns it off: the text of a long document on every keystroke costs the
+    // script engine more than the edit itself.
+    property bool reportsEdits: true
     property int focusedRow: -1
     readonly property alias blocks: blockModel
     readonly property bool menuOpen: menu.visible
@@ -131,7 +135,15 @@ FocusScope {
 
         value: editor.value
         placeholder: editor.placeholder
-        onEdited: value => editor.edited(value)
+    }
+
+    // Not connected at all while off: a handler would take the text even to drop it.
+    Connections {
+        target: editor.reportsEdits ? blockModel : null
+
+        function onEdited(value: string) {
+            editor.edited(value);
+        }
     }
 
     ImageFileChooser {

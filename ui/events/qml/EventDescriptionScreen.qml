@@ -18,6 +18,7 @@ Rectangle {
         id: form
 
         uuid: screen.params.uuid ?? ""
+        editor: editor.blocks
         onSaved: App.router.back()
     }
 
@@ -126,12 +127,12 @@ Rectangle {
                 width: parent.width
                 visible: form.ready
                 focus: true
-                // Set once: the form builds the document a single time.
-                value: form.value
+                // Built once; the edits go to the form through the model.
+                value: form.document
+                reportsEdits: false
                 placeholder: qsTrId("descriptionEditor.placeholder")
                 uploader: uploader
                 flickable: page
-                onEdited: value => form.edit(value)
             }
         }
     }

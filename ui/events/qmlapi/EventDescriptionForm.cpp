@@ -4,6 +4,7 @@
 #include "api/EventQueries.h"
 #include "app/CoreServices.h"
 #include "blocks/BlockDocument.h"
+#include "blocks/BlockEditorModel.h"
 #include "query/QueryClient.h"
 #include "query/QueryObserver.h"
 #include "shell/Toasts.h"
@@ -19,7 +20,8 @@ EventDescriptionForm::EventDescriptionForm(QObject *parent)
     , m_context(AppContext::instance())
 {
     const auto saveable = [this] { emit canSaveChanged(); };
-    connect(this, &EventDescriptionForm::valueChanged, this, saveable);
+    connect(this, &EventDescriptionForm::documentChanged, this, saveable);
+    connect(this, &EventDescriptionForm::dirtyChanged, this, saveable);
     connect(this, &EventDescriptionForm::recordChanged, this, saveable);
     connect(this, &EventDescriptionForm::savingChanged, this, saveable);
 }
@@ -34,11 +36,13 @@ void EventDescriptionForm::setUuid(const QString &uuid)
     if (uuid == m_uuid)
         return;
     m_uuid = uuid;
+    m_document.clear();
     m_value.clear();
     m_ready = false;
     m_dirty = false;
     emit uuidChanged();
-    emit valueChanged();
+    emit documentChanged();
+    emit dirtyChanged();
     if (!m_context)
         return;
     QueryClient *cache = m_context->core()->queries();
@@ -69,20 +73,35 @@ void EventDescriptionForm::read()
         const QJsonValue stored = m_detail->data().toObject().value(QStringLiteral("description"));
         const QString text =
             stored.isObject() ? QString::fromUtf8(toJsonText(stored.toObject())) : stored.toString();
-        m_value = blockDocumentText(blockDocumentFromStoredText(text));
+        m_document = blockDocumentText(blockDocumentFromStoredText(text));
+        m_value = m_document;
         m_ready = true;
-        emit valueChanged();
+        emit documentChanged();
     }
     emit recordChanged();
 }
 
+void EventDescriptionForm::setEditor(BlockEditorModel *editor)
+{
+    if (editor == m_editor)
+        return;
+    if (m_editor)
+        disconnect(m_editor, nullptr, this, nullptr);
+    m_editor = editor;
+    if (m_editor)
+        connect(m_editor, &BlockEditorModel::edited, this, &EventDescriptionForm::edit);
+    emit editorChanged();
+}
+
 void EventDescriptionForm::edit(const QString &value)
 {
-    if (!m_ready || value == m_value)
+    if (!m_ready)
         return;
     m_value = value;
-    m_dirty = true;
-    emit valueChanged();
+    if (!m_dirty) {
+        m_dirty = true;
+        emit dirtyChanged();
+    }
 }
 
 void EventDescriptionForm::retry()
@@ -115,7 +134,7 @@ void EventDescriptionForm::save()
                   setSaving(false);
                   if (result.ok()) {
                       m_dirty = false;
-                      emit valueChanged();
+                      emit dirtyChanged();
                       m_context->toasts()->success(
                           m_context->t(QStringLiteral("descriptionEditor.toast.saved")));
                       emit saved();

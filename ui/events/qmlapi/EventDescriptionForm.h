@@ -1,5 +1,7 @@
 #pragma once
 
+#include "blocks/BlockEditorModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqml.h>
@@ -15,10 +17,13 @@ class EventDescriptionForm : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString uuid READ uuid WRITE setUuid NOTIFY uuidChanged)
-    // The working document as JSON text; empty until it is built.
-    Q_PROPERTY(QString value READ value NOTIFY valueChanged)
-    Q_PROPERTY(bool ready READ ready NOTIFY valueChanged)
-    Q_PROPERTY(bool dirty READ dirty NOTIFY valueChanged)
+    // The document the editor starts from, as JSON text; empty until it is built.
+    Q_PROPERTY(QString document READ document NOTIFY documentChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY documentChanged)
+    Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
+    // The editor's model: its edits reach the form here, without passing through QML, since a
+    // long document's text on every keystroke would keep the script engine's collector busy.
+    Q_PROPERTY(tivora::BlockEditorModel *editor READ editor WRITE setEditor NOTIFY editorChanged)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY recordChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY recordChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
@@ -30,7 +35,11 @@ public:
 
     QString uuid() const { return m_uuid; }
     void setUuid(const QString &uuid);
+    QString document() const { return m_document; }
+    // The latest edited document.
     QString value() const { return m_value; }
+    BlockEditorModel *editor() const { return m_editor; }
+    void setEditor(BlockEditorModel *editor);
     bool ready() const { return m_ready; }
     bool dirty() const { return m_dirty; }
     bool hasRecord() const;
@@ -45,7 +54,9 @@ public:
 
 signals:
     void uuidChanged();
-    void valueChanged();
+    void documentChanged();
+    void dirtyChanged();
+    void editorChanged();
     void recordChanged();
     void savingChanged();
     void canSaveChanged();
@@ -58,7 +69,9 @@ private:
 
     AppContext *m_context;
     QPointer<QueryObserver> m_detail;
+    QPointer<BlockEditorModel> m_editor;
     QString m_uuid;
+    QString m_document;
     QString m_value;
     bool m_ready = false;
     bool m_dirty = false;
