@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickStyle>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -531,6 +532,66 @@ private slots:
         QTRY_VERIFY(!find("newImageProgress"));
         waitForRequestsToLand();
         QCOMPARE(sandbox.requests("/events/upload-description-image").size(), uploads);
+    }
+
+    void tabReachesEveryControl()
+    {
+        const QString uuid = eventWith(
+            QString::fromUtf8("{\"blocks\":[{\"type\":\"header\",\"data\":{\"text\":\"H\",\"level\":1}},"
+                              "{\"type\":\"list\",\"data\":{\"style\":\"ordered\",\"items\":[\"a\"]}},"
+                              "{\"type\":\"quote\",\"data\":{\"text\":\"q\",\"caption\":\"c\"}},"
+                              "{\"type\":\"image\",\"data\":{\"file\":{\"url\":\"\"}}},"
+                              "{\"type\":\"paragraph\",\"data\":{\"text\":\"p\"}},"
+                              "{\"type\":\"table\",\"data\":{}}]}"));
+        open(uuid);
+        QSet<QString> reached;
+        for (int i = 0; i < 200 && focused() != "addBlockButton"; ++i) {
+            key(Qt::Key_Tab);
+            reached.insert(focused());
+        }
+        const QStringList expected{"moveBlockUp",      "moveBlockDown", "removeBlock",    "headerLevel1",
+                                   "headerLevel2",     "headerLevel3",  "blockText",      "listStyleBullets",
+                                   "listStyleNumbers", "listItem",      "removeListItem", "addListItem",
+                                   "quoteCaption",     "replaceImage",  "imageCaption",   "addBlockButton"};
+        for (const QString &name : expected)
+            QVERIFY2(reached.contains(name), qPrintable(name));
+        // Shift+Tab goes back the same way.
+        key(Qt::Key_Backtab);
+        QVERIFY(focused() != "addBlockButton");
+    }
+
+    void replacedImageShowsItsProgressOnTheBlock()
+    {
+        const QString uuid =
+            eventWith(QString::fromUtf8("{\"blocks\":[{\"type\":\"image\",\"data\":{\"file\":{\"url\":\"\"},"
+                                        "\"caption\":\"Kept\",\"stretched\":true}}]}"));
+        open(uuid);
+        QTRY_VERIFY(find("blockImageMissing"));
+        answer = pngFile("replacement.png", 320, 180);
+        sandbox.addFault(
+            {{"path", "/events/upload-description-image"}, {"kind", "delay"}, {"delay_ms", 1200}});
+        tabTo("replaceImage");
+        key(Qt::Key_Return);
+        QPointer<QQuickItem> progress;
+        QTRY_VERIFY((progress = find("blockImageProgress")));
+        QTRY_VERIFY(!progress || progress->property("value").toDouble() > 0);
+        QVERIFY(find("replaceImage")->property("disabled").toBool());
+        QCOMPARE(find("replaceImage")->property("label").toString(), QStringLiteral("Uploading..."));
+        QTRY_VERIFY(find("blockImage"));
+        QTRY_COMPARE(find("blockImage")->property("status").toInt(), 1);
+        QVERIFY(!find("blockImageProgress"));
+        QVERIFY(!find("replaceImage")->property("disabled").toBool());
+
+        key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!find("eventDescriptionScreen"));
+        const QJsonObject sent = parseJsonText(sentUpdates(uuid).first()["description"].toString().toUtf8())
+                                     .value_or(QJsonValue())
+                                     .toObject();
+        const QJsonObject data = sent["blocks"][0]["data"].toObject();
+        QVERIFY(data["file"]["url"].toString().startsWith(sandbox.rootUrl()));
+        // Only the address changed: the rest of the block stays as stored.
+        QCOMPARE(data["caption"].toString(), QStringLiteral("Kept"));
+        QCOMPARE(data["stretched"], QJsonValue(true));
     }
 
     void everyBlockTypeAndTheAddMenu_data()
