@@ -178,7 +178,8 @@ FocusScope {
                         modelText: card.text
                         placeholder: card.placeholder
                         minimumHeight: 60
-                        onEdited: text => card.blocks.setText(card.index, text)
+                        blocks: card.blocks
+                        row: card.index
                         Component.onCompleted: card.mainInput = paragraphText
                     }
                 }
@@ -216,7 +217,8 @@ FocusScope {
                             placeholder: card.placeholder
                             fontSize: card.level === 1 ? 22 : card.level === 3 ? 17 : 19
                             font.weight: Font.Bold
-                            onEdited: text => card.blocks.setText(card.index, text)
+                            blocks: card.blocks
+                            row: card.index
                             Component.onCompleted: card.mainInput = headerText
                         }
                     }
@@ -266,7 +268,10 @@ FocusScope {
                                 rightPadding: removeItem.width + Theme.spaceSmall
                                 modelText: card.items[itemText.index] ?? ""
                                 placeholder: "Пункт списка..."
-                                onEdited: text => card.blocks.setItemText(card.index, itemText.index, text)
+                                blocks: card.blocks
+                                row: card.index
+                                field: "item"
+                                item: itemText.index
                                 Keys.onPressed: event => card.itemKeyPressed(itemText.index, itemText.text, event)
 
                                 TextLabel {
@@ -315,7 +320,8 @@ FocusScope {
                             modelText: card.text
                             placeholder: card.placeholder
                             font.italic: true
-                            onEdited: text => card.blocks.setText(card.index, text)
+                            blocks: card.blocks
+                            row: card.index
                             Component.onCompleted: card.mainInput = quoteText
                         }
 
@@ -327,7 +333,9 @@ FocusScope {
                             modelText: card.caption
                             placeholder: "Автор / источник..."
                             fontSize: Theme.fontSmall
-                            onEdited: text => card.blocks.setCaption(card.index, text)
+                            blocks: card.blocks
+                            row: card.index
+                            field: "caption"
                         }
                     }
                 }
@@ -428,7 +436,9 @@ FocusScope {
                             modelText: card.caption
                             placeholder: qsTrId("editorBlock.image.captionPlaceholder")
                             fontSize: Theme.fontSmall
-                            onEdited: text => card.blocks.setCaption(card.index, text)
+                            blocks: card.blocks
+                            row: card.index
+                            field: "caption"
                         }
                     }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
+import Tivora.Core
 import Tivora.Components
 
 // A plain-text input of a block: markup is shown as typed, never drawn. The text is set from
@@ -7,13 +8,16 @@ import Tivora.Components
 Controls.TextArea {
     id: root
 
+    // Which text of which block this input edits, and that text as the model holds it.
+    property BlockEditorModel blocks
+    property int row: -1
+    property string field: "text"
+    property int item: -1
     property string modelText
     property string placeholder
     property int fontSize: Theme.fontBody
     property real minimumHeight: 0
     property bool singleLine: false
-
-    signal edited(string text)
 
     textFormat: TextEdit.PlainText
     wrapMode: TextEdit.Wrap
@@ -27,6 +31,15 @@ Controls.TextArea {
     padding: Theme.spaceSmall
     Accessible.name: root.placeholder
 
+    BlockTextSync {
+        input: root
+        blocks: root.blocks
+        row: root.row
+        field: root.field
+        item: root.item
+        modelText: root.modelText
+    }
+
     background: Rectangle {
         radius: Theme.radius / 2
         color: Theme.backgroundTertiary
@@ -34,19 +47,10 @@ Controls.TextArea {
         border.color: root.activeFocus ? Theme.primary : Theme.line
     }
 
-    Component.onCompleted: root.text = root.modelText
     // Reached by keyboard, typing goes on at the end of what is there.
     onActiveFocusChanged: {
         if (root.activeFocus && root.focusReason !== Qt.MouseFocusReason)
             root.cursorPosition = root.length;
-    }
-    onModelTextChanged: {
-        if (root.text !== root.modelText)
-            root.text = root.modelText;
-    }
-    onTextChanged: {
-        if (root.text !== root.modelText)
-            root.edited(root.text);
     }
     // Tab moves on, as everywhere else, instead of typing a tab character.
     Keys.onTabPressed: event => {
