@@ -174,11 +174,12 @@ private slots:
     {
         QQuickStyle::setStyle("Basic");
         QVERIFY(startSandbox());
-        ImageFileChooser::setAnswerForTests([this] { return answer; });
     }
 
     void init()
     {
+        // Tests answer in place of the file dialog, unless one takes the answer away.
+        ImageFileChooser::setAnswerForTests([this] { return answer; });
         answer.clear();
         startFresh();
         signInAs("demo@tivora.app");
@@ -592,6 +593,22 @@ private slots:
         // Only the address changed: the rest of the block stays as stored.
         QCOMPARE(data["caption"].toString(), QStringLiteral("Kept"));
         QCOMPARE(data["stretched"], QJsonValue(true));
+    }
+
+    void withoutAnAnswerTheFileDialogOpens()
+    {
+        const QString uuid = eventWith("Stored words");
+        open(uuid);
+        ImageFileChooser::setAnswerForTests({});
+        addByKeyboard(5);
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = openPopup("imageFileDialog")));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!openPopup("imageFileDialog"));
+        // Cancelled: nothing added, nothing sent.
+        QCOMPARE(typeLabels(), QStringList{"Текст"});
+        waitForRequestsToLand();
+        QVERIFY(sandbox.requests("/events/upload-description-image").isEmpty());
     }
 
     void everyBlockTypeAndTheAddMenu_data()

@@ -159,6 +159,7 @@ FocusScope {
     FileDialog {
         id: dialog
 
+        objectName: "imageFileDialog"
         nameFilters: [qsTrId("editorBlock.image.fileFilter") + " (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"]
         onAccepted: chooser.accept(dialog.selectedFile)
     }
