@@ -342,11 +342,12 @@ void Seeder::event(int index, const QString &name, Kind kind, bool russian)
         {QStringLiteral("telegram_username"), QStringLiteral("off")}};
     // None, plain text, or a block document (every block type on every other one).
     const QString description =
-        index % 3 == 0   ? QString()
-        : index % 3 == 1 ? (russian ? QStringLiteral("Приходите с друзьями! Подробности — на странице события.")
-                                    : QStringLiteral("Join us for an evening to remember. Doors open an hour "
-                                                     "before the start."))
-                         : documentDescription(russian, index % 6 == 2);
+        index % 3 == 0 ? QString()
+        : index % 3 == 1
+            ? (russian ? QStringLiteral("Приходите с друзьями! Подробности — на странице события.")
+                       : QStringLiteral("Join us for an evening to remember. Doors open an hour "
+                                        "before the start."))
+            : documentDescription(russian, index % 6 == 2);
     const QString created = storedTime(start.addDays(-60));
 
     const QVariant eventId = insertId(
