@@ -11,9 +11,11 @@
 #include "util/JsonText.h"
 
 #include <QBuffer>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QMimeData>
 #include <QPointer>
 #include <QQuickStyle>
 #include <QSet>
@@ -609,6 +611,26 @@ private slots:
         QCOMPARE(typeLabels(), QStringList{"Текст"});
         waitForRequestsToLand();
         QVERIFY(sandbox.requests("/events/upload-description-image").isEmpty());
+    }
+
+    void droppedFileIsUploaded()
+    {
+        const QString uuid = eventWith("Stored words");
+        open(uuid);
+        QQuickItem *editor = find("blockEditor");
+        const QPointF at = editor->mapToScene(QPointF(editor->width() / 2, 20));
+        QMimeData dragged;
+        dragged.setUrls({QUrl::fromLocalFile(pngFile("dropped.png", 320, 180))});
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        QTRY_COMPARE(typeLabels(), (QStringList{"Текст", "Изображение"}));
+        QTRY_VERIFY(find("blockImage"));
+        waitForRequestsToLand();
+        QCOMPARE(sandbox.requests("/events/upload-description-image").size(), 1);
     }
 
     void everyBlockTypeAndTheAddMenu_data()
