@@ -19,6 +19,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qtqml-models
+  # The file dialogs that choose images to upload.
+  qml6-module-qtquick-dialogs
   xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-1-0 fonts-dejavu-core
 )
 

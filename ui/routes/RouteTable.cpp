@@ -41,7 +41,7 @@ const QList<RouteDef> &routeTable()
         {"/events/{uuid}", RouteArea::Screen, kEvents + "EventDetailScreen.qml"},
         {"/events/{uuid}/edit", RouteArea::Screen, kEvents + "EventEditScreen.qml"},
         {"/events/{uuid}/cover", RouteArea::Screen, kEvents + "EventCoverScreen.qml"},
-        later("/events/{uuid}/description"),
+        {"/events/{uuid}/description", RouteArea::Screen, kEvents + "EventDescriptionScreen.qml"},
         later("/events/{uuid}/venue"),
         later("/events/{uuid}/schedule"),
         {"/events/{uuid}/tickets", RouteArea::Screen, kEvents + "TicketsScreen.qml"},

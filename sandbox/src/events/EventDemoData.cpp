@@ -138,6 +138,44 @@ QString jsonText(const QJsonValue &value)
                                  : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
+// Descriptions written by the web cabinet's block editor: every block type, one it does not
+// know, inline tags and entities (some escaped twice, as web-written text is).
+QString documentDescription(bool russian, bool full)
+{
+    const char *english =
+        R"({"time":1765000000000,"version":"2.28.2","blocks":[)"
+        R"({"id":"dHead00001","type":"header","data":{"text":"About the evening","level":2}},)"
+        R"({"id":"dPara00001","type":"paragraph","data":{"text":"Doors open at <b>19:00</b> &amp; the show starts at 20:00. Ask at the &lt;ticket&gt; desk &amp;lt;entrance&amp;gt;."},"tunes":{"alignment":{"alignment":"left"}}},)"
+        R"({"id":"dList00001","type":"list","data":{"style":"unordered","items":["Live music","<i>Street food</i>","Free &amp; easy parking"]}})";
+    const char *englishRest =
+        R"(,{"id":"dList00002","type":"list","data":{"style":"ordered","items":["Arrive","Scan your ticket","Enjoy"]}},)"
+        R"({"id":"dQuot00001","type":"quote","data":{"text":"The best night of the year.","caption":"A guest","alignment":"left"}},)"
+        R"({"id":"dDeli00001","type":"delimiter","data":{}},)"
+        R"({"id":"dImag00001","type":"image","data":{"file":{},"caption":"Last year's stage","withBorder":false,"stretched":false,"withBackground":false}},)"
+        R"({"id":"dCode00001","type":"code","data":{"code":"doors: 19:00\nshow: 20:00"}},)"
+        R"({"id":"dTabl00001","type":"table","data":{"withHeadings":true,"content":[["Time","What"],["19:00","Doors"],["20:00","Show"]]}},)"
+        R"({"id":"dNest00001","type":"nested-list","data":{"style":"unordered","items":[{"content":"Main stage","items":[{"content":"Band A","items":[]}]},{"content":"Small stage","items":[]}]}},)"
+        R"({"id":"dChec00001","type":"checklist","data":{"items":[{"text":"Ticket","checked":true},{"text":"ID","checked":false}]}})";
+    const char *russianStart =
+        R"({"time":1765000000000,"version":"2.28.2","blocks":[)"
+        R"({"id":"dHead00001","type":"header","data":{"text":"О вечере","level":2}},)"
+        R"({"id":"dPara00001","type":"paragraph","data":{"text":"Вход с <b>19:00</b> &amp; начало в 20:00. Спросите у стойки &lt;касса&gt; &amp;lt;вход&amp;gt;."},"tunes":{"alignment":{"alignment":"left"}}},)"
+        R"({"id":"dList00001","type":"list","data":{"style":"unordered","items":["Живая музыка","<i>Уличная еда</i>","Парковка &amp; гардероб"]}})";
+    const char *russianRest =
+        R"(,{"id":"dList00002","type":"list","data":{"style":"ordered","items":["Приходите","Покажите билет","Отдыхайте"]}},)"
+        R"({"id":"dQuot00001","type":"quote","data":{"text":"Лучший вечер года.","caption":"Гость","alignment":"left"}},)"
+        R"({"id":"dDeli00001","type":"delimiter","data":{}},)"
+        R"({"id":"dImag00001","type":"image","data":{"file":{},"caption":"Сцена прошлого года","withBorder":false,"stretched":false,"withBackground":false}},)"
+        R"({"id":"dCode00001","type":"code","data":{"code":"вход: 19:00\nначало: 20:00"}},)"
+        R"({"id":"dTabl00001","type":"table","data":{"withHeadings":true,"content":[["Время","Что"],["19:00","Вход"],["20:00","Начало"]]}},)"
+        R"({"id":"dNest00001","type":"nested-list","data":{"style":"unordered","items":[{"content":"Главная сцена","items":[{"content":"Группа А","items":[]}]},{"content":"Малая сцена","items":[]}]}},)"
+        R"({"id":"dChec00001","type":"checklist","data":{"items":[{"text":"Билет","checked":true},{"text":"Паспорт","checked":false}]}})";
+    QString document = text(russian ? russianStart : english);
+    if (full)
+        document += text(russian ? russianRest : englishRest);
+    return document + QStringLiteral("]}");
+}
+
 QString slugOf(const QString &name, int index)
 {
     static const QRegularExpression separators(QStringLiteral("[^a-z0-9]+"));
@@ -324,12 +362,14 @@ void Seeder::event(int index, const QString &name, Kind kind, bool russian)
         {QStringLiteral("full_name"), QStringLiteral("required")},
         {QStringLiteral("phone"), index % 2 ? QStringLiteral("optional") : QStringLiteral("off")},
         {QStringLiteral("telegram_username"), QStringLiteral("off")}};
+    // None, plain text, or a block document (every block type on every other one).
     const QString description =
-        index % 3 == 0
-            ? QString()
-            : (russian ? QStringLiteral("Приходите с друзьями! Подробности — на странице события.")
-                       : QStringLiteral(
-                             "Join us for an evening to remember. Doors open an hour before the start."));
+        index % 3 == 0 ? QString()
+        : index % 3 == 1
+            ? (russian ? QStringLiteral("Приходите с друзьями! Подробности — на странице события.")
+                       : QStringLiteral("Join us for an evening to remember. Doors open an hour "
+                                        "before the start."))
+            : documentDescription(russian, index % 6 == 2);
     const QString created = storedTime(start.addDays(-60));
 
     const QVariant eventId = insertId(

@@ -319,6 +319,14 @@ int BlockEditorModel::removeBlock(int row)
     return std::min(row, static_cast<int>(m_rows.size()) - 1);
 }
 
+int BlockEditorModel::rowOf(const QString &blockId) const
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows.at(row).block.value(L1("id")).toString() == blockId)
+            return row;
+    return -1;
+}
+
 int BlockEditorModel::moveBlock(int row, int step)
 {
     const int target = row + step;

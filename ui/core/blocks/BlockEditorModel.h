@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE int removeBlock(int row);
     Q_INVOKABLE int moveBlock(int row, int step);
 
+    // The row of a block by its id, -1 when it is gone (an upload may outlive its block).
+    Q_INVOKABLE int rowOf(const QString &blockId) const;
+
     Q_INVOKABLE void setText(int row, const QString &text);
     Q_INVOKABLE void setCaption(int row, const QString &caption);
     Q_INVOKABLE void setLevel(int row, int level);
