@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
 
 namespace tivora {
 
@@ -169,9 +170,10 @@ void BlockEditorModel::firstRowsChanged()
 
 void BlockEditorModel::setValue(const QString &value)
 {
-    if (value == m_value)
+    if (value == this->value())
         return;
     m_value = value;
+    m_valueStale = false;
     // Only a value with content replaces what is on screen: an empty one keeps the working
     // document, so a screen still loading never clears what the organizer typed.
     const std::optional<QJsonObject> document = normalizeBlockDocument(value);
@@ -479,6 +481,26 @@ const QString &BlockEditorModel::blockJson(int row) const
 void BlockEditorModel::report(int editedRow)
 {
     m_envelope.insert(L1("time"), static_cast<double>(QDateTime::currentMSecsSinceEpoch()));
+    // A second row edited before the text was read: the whole list is joined on reading.
+    m_staleRow = !m_valueStale || m_staleRow == editedRow ? editedRow : -1;
+    m_valueStale = true;
+    emit valueChanged();
+    emit contentEdited();
+    if (isSignalConnected(QMetaMethod::fromSignal(&BlockEditorModel::edited)))
+        emit edited(value());
+}
+
+QString BlockEditorModel::value() const
+{
+    if (m_valueStale) {
+        m_value = assemble();
+        m_valueStale = false;
+    }
+    return m_value;
+}
+
+QString BlockEditorModel::assemble() const
+{
     const auto joined = [this](int from, int to) {
         qsizetype size = 0;
         for (int row = from; row < to; ++row)
@@ -489,6 +511,7 @@ void BlockEditorModel::report(int editedRow)
             text.append(m_rows.at(row).json).append(QLatin1Char(','));
         return text;
     };
+    const int editedRow = m_staleRow;
     if (editedRow != m_typingRow) {
         m_typingRow = editedRow;
         m_before = editedRow < 0 ? QString() : joined(0, editedRow);
@@ -510,9 +533,7 @@ void BlockEditorModel::report(int editedRow)
         text.append(QLatin1Char(',')).append(QStringView(rest).mid(1));
     else
         text.append(QLatin1Char('}'));
-    m_value = text;
-    emit valueChanged();
-    emit edited(m_value);
+    return text;
 }
 
 } // namespace tivora

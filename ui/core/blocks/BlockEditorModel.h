@@ -10,9 +10,10 @@
 namespace tivora {
 
 // The block editor's rows: one per block of the working document, with the texts the inputs show
-// (decoded once, when the row is loaded). Edits change one row and report the document as JSON
-// text through `edited`; the document is only assembled for that report, from per-row JSON kept
-// between edits, so a keystroke costs about the same in a long document as in a short one.
+// (decoded once, when the row is loaded). Edits change one row and say so through `contentEdited`;
+// the document's JSON text is only assembled when read (`value`, or `edited` while something
+// listens to it), from per-row JSON kept between edits, so a keystroke costs about the same in a
+// long document as in a short one.
 // A plain library class: the QML component reaches it through the screen that embeds the editor.
 class BlockEditorModel : public QAbstractListModel {
     Q_OBJECT
@@ -48,8 +49,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The stored JSON text: what was last set or last reported.
-    QString value() const { return m_value; }
+    // The document's JSON text: what was last set, or the working document after edits.
+    QString value() const;
     // A value equal to the last one set or reported changes nothing; another one replaces the
     // working document when it holds blocks (stored plain text becomes one paragraph).
     void setValue(const QString &value);
@@ -83,8 +84,10 @@ public:
 
 signals:
     void valueChanged();
-    // Once per edit, with the new document's JSON text.
+    // Once per edit, with the new document's JSON text (assembled only while connected).
     void edited(const QString &value);
+    // Once per edit, without the text: for a reader that takes `value` when it needs it.
+    void contentEdited();
     void countChanged();
     void placeholderChanged();
 
@@ -115,20 +118,23 @@ private:
     void writeItems(int row, const QJsonArray &stored, const QStringList &items);
     const QString &blockJson(int row) const;
     int insertRow(const QJsonObject &block, int afterRow);
-    // Reports the document; `editedRow` is the one row whose block changed, -1 for other edits.
+    // Reports an edit; `editedRow` is the one row whose block changed, -1 for other edits.
     void report(int editedRow = -1);
+    QString assemble() const;
     // The first row's placeholder differs; rows that become or stop being first learn it.
     void firstRowsChanged();
 
     QJsonObject m_envelope; // the document without its blocks
     QList<Row> m_rows;
-    QString m_value;
+    mutable QString m_value;
+    mutable bool m_valueStale = false;
+    int m_staleRow = -1; // the only row edited since the text was assembled, else -1
     QString m_placeholder;
     // The text of the blocks before and after the row typed in last, so that typing on in the
     // same row copies them instead of joining every block again.
-    int m_typingRow = -1;
-    QString m_before;
-    QString m_after;
+    mutable int m_typingRow = -1;
+    mutable QString m_before;
+    mutable QString m_after;
 };
 
 } // namespace tivora

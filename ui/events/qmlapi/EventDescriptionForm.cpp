@@ -38,6 +38,7 @@ void EventDescriptionForm::setUuid(const QString &uuid)
     m_uuid = uuid;
     m_document.clear();
     m_value.clear();
+    m_valueInEditor = false;
     m_ready = false;
     m_dirty = false;
     emit uuidChanged();
@@ -75,6 +76,7 @@ void EventDescriptionForm::read()
             stored.isObject() ? QString::fromUtf8(toJsonText(stored.toObject())) : stored.toString();
         m_document = blockDocumentText(blockDocumentFromStoredText(text));
         m_value = m_document;
+        m_valueInEditor = false;
         m_ready = true;
         emit documentChanged();
     }
@@ -89,7 +91,15 @@ void EventDescriptionForm::setEditor(BlockEditorModel *editor)
         disconnect(m_editor, nullptr, this, nullptr);
     m_editor = editor;
     if (m_editor)
-        connect(m_editor, &BlockEditorModel::edited, this, &EventDescriptionForm::edit);
+        connect(m_editor, &BlockEditorModel::contentEdited, this, [this] {
+            if (!m_ready)
+                return;
+            m_valueInEditor = true;
+            if (!m_dirty) {
+                m_dirty = true;
+                emit dirtyChanged();
+            }
+        });
     emit editorChanged();
 }
 
@@ -98,10 +108,16 @@ void EventDescriptionForm::edit(const QString &value)
     if (!m_ready)
         return;
     m_value = value;
+    m_valueInEditor = false;
     if (!m_dirty) {
         m_dirty = true;
         emit dirtyChanged();
     }
+}
+
+QString EventDescriptionForm::value() const
+{
+    return m_valueInEditor && m_editor ? m_editor->value() : m_value;
 }
 
 void EventDescriptionForm::retry()
@@ -122,13 +138,14 @@ void EventDescriptionForm::save()
 {
     if (!m_context || !canSave())
         return;
-    if (isBlockDocumentEmpty(normalizeBlockDocument(m_value))) {
+    const QString document = value();
+    if (isBlockDocumentEmpty(normalizeBlockDocument(document))) {
         m_context->toasts()->error(m_context->t(QStringLiteral("descriptionEditor.emptyError")));
         return;
     }
     setSaving(true);
     QueryClient *cache = m_context->core()->queries();
-    const QJsonObject payload{{QStringLiteral("description"), m_value}};
+    const QJsonObject payload{{QStringLiteral("description"), document}};
     thenAlive(cache->mutate(EventQueries(m_context->core()->api(), cache).updateEvent(m_uuid), payload), this,
               [this](const ApiResult &result) {
                   setSaving(false);

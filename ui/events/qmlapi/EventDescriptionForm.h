@@ -37,7 +37,7 @@ public:
     void setUuid(const QString &uuid);
     QString document() const { return m_document; }
     // The latest edited document.
-    QString value() const { return m_value; }
+    QString value() const;
     BlockEditorModel *editor() const { return m_editor; }
     void setEditor(BlockEditorModel *editor);
     bool ready() const { return m_ready; }
@@ -73,6 +73,8 @@ private:
     QString m_uuid;
     QString m_document;
     QString m_value;
+    // The editor's model holds the latest document; its text is assembled only when asked for.
+    bool m_valueInEditor = false;
     bool m_ready = false;
     bool m_dirty = false;
     bool m_saving = false;
