@@ -204,15 +204,15 @@ std::optional<std::optional<ByteRange>> requestedRange(const QByteArray &header,
     if (!value.startsWith("bytes=")) {
         return std::optional<ByteRange>();
     }
-    const QByteArray spec = value.mid(6).split(',').first().trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray asked = value.mid(6).split(',').first().trimmed();
+    const qsizetype dash = asked.indexOf('-');
     if (dash < 0) {
         return std::optional<ByteRange>();
     }
     bool firstOk = false;
     bool lastOk = false;
-    const qint64 first = spec.left(dash).toLongLong(&firstOk);
-    const qint64 last = spec.mid(dash + 1).toLongLong(&lastOk);
+    const qint64 first = asked.left(dash).toLongLong(&firstOk);
+    const qint64 last = asked.mid(dash + 1).toLongLong(&lastOk);
     if (dash == 0) { // the last N bytes
         if (!lastOk || last <= 0 || size == 0) {
             return std::nullopt;
@@ -222,7 +222,7 @@ std::optional<std::optional<ByteRange>> requestedRange(const QByteArray &header,
     if (!firstOk || first < 0 || first >= size) {
         return std::nullopt;
     }
-    const qint64 end = spec.size() == dash + 1 ? size - 1 : (lastOk ? std::min(last, size - 1) : -1);
+    const qint64 end = asked.size() == dash + 1 ? size - 1 : (lastOk ? std::min(last, size - 1) : -1);
     if (end < first) {
         return std::nullopt;
     }
