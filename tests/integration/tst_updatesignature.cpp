@@ -109,6 +109,7 @@ private slots:
     void publicKeyForms_data();
     void publicKeyForms();
     void publicKeyCarriesIdAndKey();
+    void buildKey();
 
     void signatureTexts_data();
     void signatureTexts();
@@ -230,6 +231,19 @@ void TestUpdateSignature::publicKeyCarriesIdAndKey()
     QCOMPARE(bytesOf(key.keyId().data(), key.keyId().size()), bytesOf(m_local.id, sizeof m_local.id));
     QCOMPARE(bytesOf(key.key().data(), key.key().size()),
              bytesOf(m_local.publicKey, sizeof m_local.publicKey));
+}
+
+void TestUpdateSignature::buildKey()
+{
+    const QByteArray configured = TIVORA_BUILT_UPDATE_KEY;
+    const UpdatePublicKey key = UpdatePublicKey::fromBuild();
+    if (configured.isEmpty()) {
+        QCOMPARE(key.status(), UpdatePublicKey::Status::NoKey);
+        return;
+    }
+    const UpdatePublicKey expected = UpdatePublicKey::fromBase64(configured);
+    QCOMPARE(key.status(), expected.status());
+    QVERIFY(key.keyId() == expected.keyId() && key.key() == expected.key());
 }
 
 void TestUpdateSignature::signatureTexts_data()
