@@ -126,7 +126,7 @@ UpdateVerdict UpdateVerifier::verifyFile(QByteArrayView signatureText, const QSt
         return UpdateVerdict::SignatureMalformed;
     if (signature.keyId() != m_key.keyId())
         return UpdateVerdict::KeyIdMismatch;
-    if (!sodiumReady())
+    if (!sodiumReady()) // nothing can be checked, so nothing passes
         return UpdateVerdict::FileSignatureInvalid;
 
     const auto holds = fileSignatureHolds(signature, m_key, path);
