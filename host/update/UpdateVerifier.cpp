@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
+#include <array>
 #include <optional>
 #include <sodium.h>
 
@@ -60,11 +61,11 @@ std::optional<bool> fileSignatureHolds(const UpdateSignature &signature, const U
     const qint64 size = file.size();
     if (size == 0)
         return verifyDetached(signature.signature(), nullptr, 0, key.key());
-    const uchar *bytes = file.map(0, size);
+    uchar *bytes = file.map(0, size);
     if (!bytes)
         return std::nullopt;
     const bool holds = verifyDetached(signature.signature(), bytes, size, key.key());
-    file.unmap(const_cast<uchar *>(bytes));
+    file.unmap(bytes);
     return holds;
 }
 
