@@ -16,6 +16,9 @@ packages=(
   # The file dialog that picks a cover.
   qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
 
+  # Update signatures: tests sign packages with the real tool and compare its verdict.
+  minisign
+
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qtqml-models
