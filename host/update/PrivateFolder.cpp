@@ -5,7 +5,6 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -27,7 +26,7 @@ PrivateFolder PrivateFolder::create(const QString &parent)
 #ifdef Q_OS_UNIX
     QByteArray name = QFile::encodeName(pattern);
     if (!::mkdtemp(name.data())) {
-        folder.m_error = QString::fromLocal8Bit(std::strerror(errno));
+        folder.m_error = qt_error_string(errno);
         return folder;
     }
     // mkdtemp asks for 0700, but a strict umask could take the owner's own bits away.
