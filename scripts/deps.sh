@@ -24,6 +24,10 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models
   # The file dialogs that choose images to upload.
   qml6-module-qtquick-dialogs
+
+  # Update packages: reading ZIP archives (and writing hostile ones in the tests).
+  libzip-dev
+
   xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-1-0 fonts-dejavu-core
 )
 
