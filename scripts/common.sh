@@ -8,7 +8,8 @@ BUILD_DIR="${TIVORA_BUILD_DIR:-$ROOT/build}"
 # to the build, e.g. --target.
 CONFIGURE_ARGS=()
 build_all() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIGURE_ARGS[@]}" >/dev/null
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVORA_THROWAWAY_UPDATE_KEY=ON \
+    "${CONFIGURE_ARGS[@]}" >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" "$@"
 }
 
