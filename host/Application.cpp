@@ -3,13 +3,22 @@
 #include "AppIcon.h"
 #include "Relaunch.h"
 #include "config/Env.h"
+#include "DesktopUpdateModel.h"
+#include "api/ApiClient.h"
+#include "host/DesktopHeartbeat.h"
 #include "host/HostBridge.h"
+#include "host/PendingCheckinsGuard.h"
 #include "instance/SingleInstance.h"
 #include "qmlapi/AppContext.h"
+#include "qmlapi/ScannerServices.h"
 #include "storage/SecureStorage.h"
+#include "update/DesktopUpdater.h"
+#include "update/SelfUpdateTarget.h"
+#include "update/UpdateRelease.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
@@ -25,6 +34,8 @@ Q_IMPORT_QML_PLUGIN(Tivora_EventsPlugin)
 Q_IMPORT_QML_PLUGIN(Tivora_SalesPlugin)
 Q_IMPORT_QML_PLUGIN(Tivora_ScannerPlugin)
 
+Q_LOGGING_CATEGORY(lcApp, "tivora.host", QtInfoMsg)
+
 namespace tivora {
 
 namespace {
@@ -38,6 +49,30 @@ int handOver(int argc, char *argv[], SingleInstance &instance)
     std::fprintf(stderr, "tivora: Tivora is already running but does not answer (%s).\n",
                  qPrintable(instance.errorString()));
     return 1;
+}
+
+// This copy updates itself only with a signing key built in and an executable of the user's
+// own in a folder they can write (not one the package manager keeps).
+std::unique_ptr<DesktopUpdater> makeUpdater(const Env &env, AppContext &context)
+{
+    const UpdatePublicKey key = UpdatePublicKey::fromBuild();
+    if (!key.isValid()) {
+        qCInfo(lcApp) << "no updater: this build has no usable update key";
+        return nullptr;
+    }
+    const SelfUpdateTarget target = SelfUpdateTarget::check(QCoreApplication::applicationFilePath());
+    if (!target.isAllowed()) {
+        qCInfo(lcApp).noquote() << "no updater:" << target.reason();
+        return nullptr;
+    }
+    DesktopUpdater::Settings settings;
+    settings.apiBase = QUrl(env.apiBaseUrl);
+    settings.currentVersion = QCoreApplication::applicationVersion();
+    settings.target = target.path();
+    settings.workFolder = QDir::tempPath();
+    auto updater = std::make_unique<DesktopUpdater>(settings, key);
+    updater->setPendingCheckins([&context] { return context.pendingCheckins()->count(); });
+    return updater;
 }
 
 } // namespace
@@ -85,6 +120,12 @@ int runApplication(int argc, char *argv[])
     host->setRelauncher([&relaunch] { return relaunch.run(); });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, host,
                      [host](const QStringList &arguments) { host->receiveArguments(arguments); });
+    ScannerServices::guardUpdates(&context);
+    const std::unique_ptr<DesktopUpdater> updater = makeUpdater(*env, context);
+    host->setUpdater(updater.get());
+    DesktopHeartbeat heartbeat(context.session(), context.core()->api(), context.installId(), env->appVersion,
+                               UpdatePlatform::target());
+    heartbeat.start();
 
     QQmlApplicationEngine engine;
     // Where the QML modules compiled into the program live (not a default path in Qt 6.4).
@@ -96,8 +137,13 @@ int runApplication(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tivora/Core/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
         context.watchWindow(window);
+        // Once the window shows, so the check never delays the start.
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, context.update(), [&context] { context.update()->checkAtStart(); },
+            Qt::SingleShotConnection);
+    }
     // Links this start was given arrive like later ones, once the interface listens.
     QTimer::singleShot(0, host, [host] { host->receiveArguments(QCoreApplication::arguments().mid(1)); });
 

@@ -3,7 +3,6 @@
 #include "ExternalUrl.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
 #include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcHost, "tivora.host", QtWarningMsg)
@@ -74,17 +73,6 @@ QString HostBridge::openExternalUrl(const QString &address)
     if (!m_opener(QUrl(address.trimmed(), QUrl::StrictMode)))
         return QStringLiteral("The system could not open the address");
     return {};
-}
-
-void HostBridge::checkForUpdate(const QVariantMap &)
-{
-    QTimer::singleShot(0, this, [this] { emit updateChecked({}); });
-}
-
-void HostBridge::downloadAndInstallUpdate()
-{
-    QTimer::singleShot(0, this,
-                       [this] { emit updateInstallFinished(QStringLiteral("No update to install")); });
 }
 
 QString HostBridge::relaunch()

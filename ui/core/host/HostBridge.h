@@ -8,6 +8,8 @@
 
 namespace tivora {
 
+class HostUpdater;
+
 // The one object through which the interface reaches the host: open an address outside
 // the window, hear tivora: links, check for and install an update, restart. It offers
 // nothing else; the host plugs in how each of these is done on this system.
@@ -41,24 +43,23 @@ public:
     // handler. Empty when done, otherwise why not.
     Q_INVOKABLE QString openExternalUrl(const QString &address);
 
-    // No update source is built in yet: the check answers with no release and an install
-    // request fails.
-    Q_INVOKABLE void checkForUpdate(const QVariantMap &extraHeaders = {});
-    Q_INVOKABLE void downloadAndInstallUpdate();
+    // Host side: how this build updates itself; none when it cannot (then no update is
+    // ever offered).
+    void setUpdater(HostUpdater *updater) { m_updater = updater; }
+    HostUpdater *updater() const { return m_updater; }
+
     // Empty when the client is restarting, otherwise why not; a restart that fails is also
     // announced by relaunchFailed, and the client keeps running.
     Q_INVOKABLE QString relaunch();
 
 signals:
     void deepLinkReceived(const QStringList &urls);
-    // An empty map when there is no update.
-    void updateChecked(const QVariantMap &release);
-    void updateInstallFinished(const QString &error);
     void relaunchFailed(const QString &problem);
 
 private:
     Opener m_opener;
     Relauncher m_relauncher;
+    HostUpdater *m_updater = nullptr;
     QString m_currentDeepLink;
 };
 

@@ -57,6 +57,8 @@ ApplicationWindow {
         }
     }
 
+    DesktopUpdateProvider {}
+
     ToastHost {
         anchors.top: parent.top
         anchors.topMargin: Theme.space

@@ -46,6 +46,11 @@ HostBridge *AppBridge::host() const
     return m_context->host();
 }
 
+DesktopUpdateModel *AppBridge::update() const
+{
+    return m_context->update();
+}
+
 LocaleService *AppBridge::i18n() const
 {
     return m_context->i18n();

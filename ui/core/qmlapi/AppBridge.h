@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopUpdateModel.h"
 #include "host/HostBridge.h"
 #include "i18n/LocaleService.h"
 #include "query/MutationObserver.h"
@@ -30,6 +31,7 @@ class AppBridge : public QObject {
     Q_PROPERTY(tivora::Toasts *toasts READ toasts CONSTANT)
     Q_PROPERTY(tivora::ResponsiveLayout *layout READ layout CONSTANT)
     Q_PROPERTY(tivora::HostBridge *host READ host CONSTANT)
+    Q_PROPERTY(tivora::DesktopUpdateModel *update READ update CONSTANT)
     // For texts with values: App.i18n.t("key", {count: n}) follows the language like qsTrId.
     Q_PROPERTY(tivora::LocaleService *i18n READ i18n NOTIFY textsChanged)
     Q_PROPERTY(bool appleSignInEnabled READ appleSignInEnabled CONSTANT)
@@ -43,6 +45,7 @@ public:
     Toasts *toasts() const;
     ResponsiveLayout *layout() const;
     HostBridge *host() const;
+    DesktopUpdateModel *update() const;
     LocaleService *i18n() const;
     bool appleSignInEnabled() const;
     // The five tabs in order: path, icon, label key, screen.

@@ -1,7 +1,10 @@
 #include "AppContext.h"
 
 #include "api/ApiClient.h"
+#include "DesktopUpdateModel.h"
+#include "host/DesktopInstallId.h"
 #include "host/HostBridge.h"
+#include "host/PendingCheckinsGuard.h"
 #include "i18n/Formatter.h"
 #include "i18n/LocaleService.h"
 #include "i18n/TableTranslator.h"
@@ -38,6 +41,9 @@ AppContext::AppContext(const Env &env, std::unique_ptr<CredentialBackend> creden
           m_session, m_core->queries(), CabinetPreferencesApi(m_core->api()),
           [i18n = m_i18n](const QString &code) { i18n->applyServerLocale(code); }, this))
     , m_host(new HostBridge(this))
+    , m_installId(new DesktopInstallId(m_core->store(), this))
+    , m_pendingCheckins(new PendingCheckinsGuard(this))
+    , m_update(new DesktopUpdateModel(m_host, m_installId, m_pendingCheckins, this))
     , m_translator(std::make_unique<TableTranslator>(m_i18n))
 {
     g_instance = this;
@@ -56,6 +62,9 @@ AppContext::~AppContext()
         QCoreApplication::removeTranslator(m_translator.get());
     // In reverse order of building: each part may still reach the ones built before it.
     m_translator.reset();
+    delete m_update;
+    delete m_pendingCheckins;
+    delete m_installId;
     delete m_host;
     delete m_localeSync;
     delete m_formatter;

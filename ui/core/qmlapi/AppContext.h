@@ -13,10 +13,13 @@ namespace tivora {
 
 class AuthGate;
 class AuthStore;
+class DesktopInstallId;
+class DesktopUpdateModel;
 class Formatter;
 class HostBridge;
 class LocaleService;
 class LocaleSync;
+class PendingCheckinsGuard;
 class ResponsiveLayout;
 class Router;
 class TableTranslator;
@@ -48,6 +51,10 @@ public:
     LocaleService *i18n() const { return m_i18n; }
     Formatter *formatter() const { return m_formatter; }
     HostBridge *host() const { return m_host; }
+    DesktopInstallId *installId() const { return m_installId; }
+    // The scanner registers its count of offline check-ins waiting for upload here.
+    PendingCheckinsGuard *pendingCheckins() const { return m_pendingCheckins; }
+    DesktopUpdateModel *update() const { return m_update; }
     CabinetPreferencesApi preferencesApi() const;
 
     // Signs in with a session record from the service. When the credential store does not
@@ -71,6 +78,9 @@ private:
     Formatter *m_formatter;
     LocaleSync *m_localeSync;
     HostBridge *m_host;
+    DesktopInstallId *m_installId;
+    PendingCheckinsGuard *m_pendingCheckins;
+    DesktopUpdateModel *m_update;
     std::unique_ptr<TableTranslator> m_translator;
 };
 

@@ -81,6 +81,9 @@ public:
     QFuture<QJsonArray> storedEvents();
 
     QFuture<QJsonArray> loadPending(const QString &eventUuid);
+    // Check-ins of every event and account still waiting for upload. Queues that cannot be
+    // read now are not counted: they stay on disk whatever runs next.
+    QFuture<int> pendingCount();
     QFuture<bool> savePending(const QString &eventUuid, const QJsonArray &entries);
     // Appends unless an entry with the same client_nonce is queued; the queue after, or
     // nullopt when the entry could not be stored (it is not queued then).

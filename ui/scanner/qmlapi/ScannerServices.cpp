@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "device/FeedbackSounds.h"
 #include "device/NetworkStatus.h"
+#include "host/PendingCheckinsGuard.h"
 #include "offline/OfflineQueries.h"
 #include "offline/OfflineStore.h"
 #include "query/QueryClient.h"
@@ -19,6 +20,11 @@ ScannerServices *ScannerServices::of(AppContext *context)
     if (auto *existing = context->findChild<ScannerServices *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new ScannerServices(context);
+}
+
+void ScannerServices::guardUpdates(AppContext *context)
+{
+    context->pendingCheckins()->setCounter([context] { return of(context)->offline()->pendingCount(); });
 }
 
 ScannerServices::ScannerServices(AppContext *context)

@@ -17,6 +17,8 @@ class ScannerServices : public QObject {
     Q_OBJECT
 public:
     static ScannerServices *of(AppContext *context);
+    // Lets the updater hold off while check-ins of the offline queues wait for upload.
+    static void guardUpdates(AppContext *context);
 
     OfflineStore *offline() const { return m_offline; }
     NetworkStatus *network() const { return m_network; }
