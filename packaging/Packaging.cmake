@@ -76,7 +76,6 @@ string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" tivora_arch)
 if(tivora_arch STREQUAL "amd64")
   set(tivora_arch x86_64)
 endif()
-find_program(TIVORA_ZIP zip)
 set(TIVORA_PORTABLE_ZIP_COMMAND
     bash ${TIVORA_PACKAGING_DIR}/portable-zip.sh
     --exe $<TARGET_FILE:tivora>
@@ -89,6 +88,7 @@ set(TIVORA_PORTABLE_ZIP_COMMAND
 add_custom_target(
   portable-zip
   COMMAND ${TIVORA_PORTABLE_ZIP_COMMAND} --out ${CMAKE_BINARY_DIR}/packages
-  DEPENDS tivora ${TIVORA_PACKAGING_DIR}/portable-zip.sh ${TIVORA_PACKAGING_DIR}/install.sh
+  DEPENDS ${TIVORA_PACKAGING_DIR}/portable-zip.sh ${TIVORA_PACKAGING_DIR}/install.sh
   COMMENT "Portable ZIP in ${CMAKE_BINARY_DIR}/packages"
   VERBATIM)
+add_dependencies(portable-zip tivora)

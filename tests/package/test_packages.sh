@@ -155,7 +155,7 @@ fi
 
 echo "== portable ZIP"
 zip_file="$("${zip_command[@]}" --out "$work/zip" | tail -n 1)"
-expected_name="tivora-$version-linux-x86_64.zip"
+expected_name="tivora-$version-linux-$(uname -m).zip"
 if [ "$(basename "$zip_file")" = "$expected_name" ] && [ -f "$zip_file" ]; then
   pass "the ZIP is named $expected_name"
 else
@@ -191,6 +191,10 @@ fi
 unz="$work/unzipped"
 mkdir -p "$unz"
 unzip -q "$zip_file" -d "$unz"
+zip_sections="$(readelf -S "$unz/tivora")"
+if grep -q -e '\.symtab' -e '\.debug_' <<<"$zip_sections"; then
+  fail "the ZIP's program is not stripped"
+fi
 if [ "$(unzip -Z "$zip_file" tivora | awk '{ print $1 }')" = "-rwxr-xr-x" ]; then
   pass "the ZIP keeps tivora's mode 0755"
 else
