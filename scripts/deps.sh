@@ -28,6 +28,11 @@ packages=(
   # Update packages: reading ZIP archives (and writing hostile ones in the tests).
   libzip-dev
 
+  # Linux packages: the .deb (cpack, dpkg-shlibdeps from dpkg-dev) checked with lintian and
+  # desktop-file-validate, the portable ZIP (zip, unzip), its install.sh registering tivora:
+  # links (xdg-mime, update-desktop-database), and gio starting the written launcher entry.
+  dpkg-dev lintian desktop-file-utils xdg-utils zip unzip libglib2.0-bin
+
   xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-1-0 fonts-dejavu-core
 )
 
