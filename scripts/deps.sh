@@ -33,6 +33,9 @@ packages=(
   # links (xdg-mime, update-desktop-database), and gio starting the written launcher entry.
   dpkg-dev lintian desktop-file-utils xdg-utils zip unzip libglib2.0-bin
 
+  # The self-update test types into the client's window on the virtual display.
+  xdotool
+
   xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-1-0 fonts-dejavu-core
 )
 

@@ -180,6 +180,21 @@ private slots:
                 QJsonDocument(manifest(5000)).toJson(QJsonDocument::Compact).size());
     }
 
+    void pendingCountCoversEveryQueue()
+    {
+        QCOMPARE(await(store->pendingCount()), 0);
+        await(store->savePending("ev-1", {entry("a", 1), entry("b", 2)}));
+        await(store->appendPending("ev-1", entry("c", 3)));
+        await(store->appendPending("ev-2", entry("d", 4)));
+        await(store->savePending("ev-3", {}));
+        QCOMPARE(await(store->pendingCount()), 4);
+        // Read back from disk, journal rows included.
+        reopen();
+        QCOMPARE(await(store->pendingCount()), 4);
+        await(store->removePendingByNonces("ev-1", {"a", "b", "c"}));
+        QCOMPARE(await(store->pendingCount()), 1);
+    }
+
     void queueChangesNeverInterleave()
     {
         await(store->savePending("ev-1", {entry("a", 1), entry("b", 2)}));
