@@ -219,6 +219,13 @@ private slots:
         QTest::newRow("redirect to https is followed")
             << "/__sandbox/updates/redirect?to=https%3A%2F%2F127.0.0.1%3A1%2Fp.zip" << QJsonObject{}
             << QJsonObject{} << noCap << "network error: " << false;
+        QString loop = packageUrl();
+        for (int i = 0; i < 11; ++i) {
+            loop = sandbox.rootUrl() +
+                   "/__sandbox/updates/redirect?to=" + QString::fromLatin1(QUrl::toPercentEncoding(loop));
+        }
+        QTest::newRow("eleven redirects")
+            << loop << QJsonObject{} << QJsonObject{} << noCap << "too many redirects" << false;
         QTest::newRow("plain http elsewhere") << "http://updates.example.invalid/p.zip" << QJsonObject{}
                                               << QJsonObject{} << noCap << "refused address: " << false;
         QTest::newRow("file address") << "file:///etc/hostname" << QJsonObject{} << QJsonObject{} << noCap

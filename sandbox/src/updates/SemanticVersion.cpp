@@ -12,7 +12,7 @@ bool isNumeric(const QString &identifier)
 int comparePreRelease(const QStringList &a, const QStringList &b)
 {
     if (a.isEmpty() || b.isEmpty()) {
-        return int(b.isEmpty()) - int(a.isEmpty()); // none ranks above any
+        return int(a.isEmpty()) - int(b.isEmpty()); // none ranks above any
     }
     for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
         const bool aNumber = isNumeric(a[i]);
