@@ -140,7 +140,12 @@ HttpResponse UpdateRoutes::check(const HttpRequest &request) const
     if (!file.open(QIODevice::ReadOnly)) {
         return misconfigured(QStringLiteral("release.json cannot be read: ") + file.errorString());
     }
-    const QJsonObject release = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject()) {
+        return misconfigured(QStringLiteral("release.json is not a JSON object: ") + error.errorString());
+    }
+    const QJsonObject release = document.object();
     const QString versionText = release.value(QStringLiteral("version")).toString();
     const std::optional<SemanticVersion> version = SemanticVersion::parse(versionText);
     if (!version) {
