@@ -33,6 +33,7 @@ Sandbox::Sandbox(const SandboxOptions &options)
     , m_preferences(m_db)
     , m_translations(m_db)
     , m_events(m_db)
+    , m_updates(options.updatesDir, [this] { return m_server.port(); })
     , m_server([this](const HttpRequest &request, const Responder &responder) { handle(request, responder); },
                [](int status, const QString &message) { return Envelope::fail(status, message); })
 {
@@ -51,15 +52,18 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addScannerRoutes(m_api, events);
     addOrderRoutes(m_api, events);
     addAnalyticsRoutes(m_api, events);
+    m_updates.addApiRoutes(m_api);
     addTestApiRoutes(m_api, m_tokens);
     addControlRoutes(m_control, {m_faults, m_requests, m_tokens});
     addTranslationControlRoutes(m_control, m_translations);
     addScannerControlRoutes(m_control, m_accounts, m_events);
     addOrderControlRoutes(m_control, events);
     addUploadControlRoutes(m_control, m_server);
+    m_updates.addControlRoutes(m_control);
     addDesktopAuthRoutes(m_pages);
     addMediaPages(m_pages, events);
     addOrderFilePages(m_pages, events);
+    m_updates.addDownloadPages(m_pages);
 }
 
 bool Sandbox::start(QString *error)
@@ -84,7 +88,8 @@ void Sandbox::handle(const HttpRequest &request, const Responder &responder)
         dispatch(m_control, request.path, request, responder);
         return;
     }
-    const bool file = request.path.startsWith(kFilesBase + u'/');
+    const bool file =
+        request.path.startsWith(kFilesBase + u'/') || request.path.startsWith(kUpdatesBase + u'/');
     if (!file && !request.path.startsWith(kApiBase + u'/')) {
         dispatch(m_pages, request.path, request, responder);
         return;

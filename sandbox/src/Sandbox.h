@@ -10,6 +10,7 @@
 #include "http/Router.h"
 #include "preferences/CabinetPreferences.h"
 #include "translations/TranslationStore.h"
+#include "updates/UpdateRoutes.h"
 
 #include <QObject>
 
@@ -17,11 +18,12 @@ struct SandboxOptions {
     quint16 port = 0;
     QString databasePath = QStringLiteral(":memory:");
     int tokenTtl = 3600;
+    QString updatesDir; // release.json and packages; empty: no updates
 };
 
 // Wires storage, routes and the HTTP server together. API requests are logged,
 // then either meet a scripted fault or go to their route; so are requests for the files
-// under /__files. Pages at the root, opened in a browser, are neither logged nor faulted.
+// under /__files and /updates. Pages at the root, opened in a browser, are neither logged nor faulted.
 class Sandbox : public QObject {
 public:
     explicit Sandbox(const SandboxOptions &options);
@@ -45,6 +47,7 @@ private:
     EventStore m_events;
     FaultInjector m_faults;
     RequestLog m_requests;
+    UpdateRoutes m_updates;
     Router m_api;
     Router m_control;
     Router m_pages;

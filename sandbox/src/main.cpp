@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -49,13 +50,22 @@ SandboxOptions parseOptions(const QCoreApplication &app)
     const QCommandLineOption ttl(QStringLiteral("token-ttl"),
                                  QStringLiteral("Access token lifetime in seconds."),
                                  QStringLiteral("SECONDS"), QStringLiteral("3600"));
-    parser.addOptions({port, db, ttl});
+    const QCommandLineOption updates(QStringLiteral("updates-dir"),
+                                     QStringLiteral("Folder with release.json and update packages."),
+                                     QStringLiteral("DIR"));
+    parser.addOptions({port, db, ttl, updates});
     parser.process(app);
 
     SandboxOptions options;
     options.port = quint16(intOption(parser, port, 0, 65535));
     options.databasePath = parser.value(db);
     options.tokenTtl = intOption(parser, ttl, 0, 10 * 365 * 24 * 3600);
+    if (parser.isSet(updates)) {
+        options.updatesDir = parser.value(updates);
+        if (!QFileInfo(options.updatesDir).isDir()) {
+            usageError(QStringLiteral("--updates-dir must be an existing folder"));
+        }
+    }
     return options;
 }
 

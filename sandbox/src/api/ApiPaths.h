@@ -9,3 +9,6 @@ inline const QString kControlBase = QStringLiteral("/__sandbox");
 // Direct file addresses handed out in answers (ticket PDFs): no token, but logged and faultable
 // like the API, so tests can see what the client sent and break the download.
 inline const QString kFilesBase = QStringLiteral("/__files");
+// Update packages named in the update endpoint's answers: no token, logged and faultable like
+// /__files, and shaped by the download controls (no length, stall, cut, a flipped byte).
+inline const QString kUpdatesBase = QStringLiteral("/updates");

@@ -1,5 +1,6 @@
 #include "http/HttpConnection.h"
 
+#include "http/BodySource.h"
 #include "http/HttpServer.h"
 #include "http/Responder.h"
 
@@ -14,6 +15,9 @@ constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 // Covers may be up to 100 MB: their refusal above that is the route's, with field errors.
 constexpr qint64 kMaxBodyBytes = 128LL * 1024 * 1024;
 constexpr int kSlowReadTickMs = 50;
+// A streamed body is read from disk only while the socket holds less than this.
+constexpr qint64 kStreamBufferBytes = 1024 * 1024;
+constexpr qint64 kStreamChunkBytes = 64 * 1024;
 
 bool hasToken(const QByteArray &list, const QByteArray &token)
 {
@@ -38,6 +42,7 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::onDisconnected);
     m_slowReads.setInterval(kSlowReadTickMs);
     connect(&m_slowReads, &QTimer::timeout, this, &HttpConnection::readSlowly);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::pumpStream);
 }
 
 bool HttpConnection::isAwaiting(quint64 sequence) const
@@ -53,9 +58,13 @@ void HttpConnection::respond(quint64 sequence, const HttpResponse &response)
     }
     logOutcome(QByteArray::number(response.status));
     write(response);
-    if (m_state == State::Closing) {
-        return;
+    if (m_state == State::Awaiting) {
+        nextRequest();
     }
+}
+
+void HttpConnection::nextRequest()
+{
     m_state = State::Head;
     // Pipelined requests may already be buffered; take them after this call unwinds.
     if (!m_buffer.isEmpty()) {
@@ -227,16 +236,76 @@ void HttpConnection::reject(int status, const QString &message)
 
 void HttpConnection::write(const HttpResponse &response)
 {
+    if (response.mustClose()) {
+        m_keepAlive = false;
+    }
     m_socket->write(response.serialize(m_keepAlive));
+    if (response.stream && response.status != 304) {
+        m_stream = response.stream;
+        m_delivery = response.delivery;
+        m_streamed = 0;
+        m_state = State::Streaming;
+        pumpStream();
+        return;
+    }
     if (!m_keepAlive) {
         m_state = State::Closing;
         m_socket->disconnectFromHost();
     }
 }
 
+void HttpConnection::pumpStream()
+{
+    while (m_state == State::Streaming && m_socket->bytesToWrite() < kStreamBufferBytes) {
+        qint64 end = m_stream->size();
+        if (m_delivery.stallAfter >= 0) {
+            end = std::min(end, m_delivery.stallAfter);
+        }
+        if (m_delivery.cutAfter >= 0) {
+            end = std::min(end, m_delivery.cutAfter);
+        }
+        if (m_streamed >= end) {
+            endStream();
+            return;
+        }
+        const std::optional<QByteArray> chunk = m_stream->read(std::min(kStreamChunkBytes, end - m_streamed));
+        if (!chunk) {
+            logOutcome("body unreadable, dropped");
+            m_state = State::Closing;
+            m_socket->abort();
+            deleteLater();
+            return;
+        }
+        m_socket->write(*chunk);
+        m_streamed += chunk->size();
+    }
+}
+
+void HttpConnection::endStream()
+{
+    const bool complete = m_streamed >= m_stream->size();
+    m_stream.reset();
+    if (complete && m_keepAlive) {
+        nextRequest();
+        return;
+    }
+    if (!complete && m_delivery.stallAfter >= 0 && m_streamed >= m_delivery.stallAfter) {
+        // Silent until the client gives up and closes.
+        logOutcome("stalled after " + QByteArray::number(m_streamed) + " bytes");
+        m_state = State::Stalled;
+        return;
+    }
+    if (!complete) {
+        logOutcome("cut after " + QByteArray::number(m_streamed) + " bytes");
+    }
+    // What was written still goes out before the connection closes.
+    m_state = State::Closing;
+    m_socket->disconnectFromHost();
+}
+
 void HttpConnection::onDisconnected()
 {
-    if (m_state == State::Awaiting) {
+    if (m_state == State::Awaiting || m_state == State::Streaming) {
         logOutcome("client gone");
     }
     m_state = State::Closing;

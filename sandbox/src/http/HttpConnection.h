@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <memory>
 
 class HttpServer;
 class QTcpSocket;
@@ -23,7 +24,7 @@ public:
     bool isAwaiting(quint64 sequence) const;
 
 private:
-    enum class State { Head, Body, Awaiting, Closing };
+    enum class State { Head, Body, Awaiting, Streaming, Stalled, Closing };
 
     void readIncoming();
     void take(const QByteArray &data);
@@ -34,6 +35,9 @@ private:
     void dispatch();
     void reject(int status, const QString &message);
     void write(const HttpResponse &response);
+    void nextRequest();
+    void pumpStream();
+    void endStream();
     void onDisconnected();
     void logOutcome(const QByteArray &outcome) const;
 
@@ -47,5 +51,8 @@ private:
     bool m_keepAlive = true;
     quint64 m_sequence = 0;
     QElapsedTimer m_clock;
-    QTimer m_slowReads; // pulls the next slice of a throttled request
+    QTimer m_slowReads;                   // pulls the next slice of a throttled request
+    std::shared_ptr<BodySource> m_stream; // the body being sent, while Streaming
+    StreamDelivery m_delivery;
+    qint64 m_streamed = 0; // body bytes handed to the socket
 };

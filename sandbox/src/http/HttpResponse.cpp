@@ -1,5 +1,7 @@
 #include "http/HttpResponse.h"
 
+#include "http/BodySource.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +16,12 @@ QByteArray reasonPhrase(int status)
         {201, "Created"},
         {202, "Accepted"},
         {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
         {304, "Not Modified"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
         {400, "Bad Request"},
         {401, "Unauthorized"},
         {403, "Forbidden"},
@@ -65,19 +72,23 @@ QByteArray HttpResponse::jsonBytes(const QJsonValue &value)
 
 QByteArray HttpResponse::serialize(bool keepAlive) const
 {
-    // A 304 never has a body, so it states neither type nor length.
-    const bool hasBody = status != 304;
+    // A 204 or 304 never has a body, so it states neither type nor length.
+    const bool hasBody = status != 204 && status != 304;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (hasBody) {
         out += "Content-Type: " + headerSafe(contentType) + "\r\n";
-        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (!stream) {
+            out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        } else if (delivery.announceLength) {
+            out += "Content-Length: " + QByteArray::number(stream->size()) + "\r\n";
+        }
     }
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     for (const auto &[name, value] : headers) {
         out += headerSafe(name) + ": " + headerSafe(value) + "\r\n";
     }
     out += "\r\n";
-    if (hasBody) {
+    if (hasBody && !stream) {
         out += body;
     }
     return out;

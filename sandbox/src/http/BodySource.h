@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <optional>
+
+// A response body handed out in pieces as the socket drains, so a large file never sits
+// in memory whole.
+class BodySource {
+public:
+    virtual ~BodySource() = default;
+    virtual qint64 size() const = 0;
+    // The next bytes, at most maxBytes; nullopt when reading failed.
+    virtual std::optional<QByteArray> read(qint64 maxBytes) = 0;
+};
+
+// A file on disk, opened when made (check isOpen()).
+class FileBody : public BodySource {
+public:
+    explicit FileBody(const QString &path);
+
+    bool isOpen() const { return m_file.isOpen(); }
+    qint64 size() const override { return m_size; }
+    std::optional<QByteArray> read(qint64 maxBytes) override;
+
+protected:
+    qint64 position() const { return m_position; }
+
+private:
+    QFile m_file;
+    qint64 m_size = 0;
+    qint64 m_position = 0;
+};
