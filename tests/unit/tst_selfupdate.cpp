@@ -69,6 +69,10 @@ struct Faults {
     bool interruptFirstRead = false;
     int temporaryNamesTaken = 0;
 
+    // What the temporary file looked like while it was written.
+    QString temporaryPath;
+    mode_t modeWhileWritten = 0;
+
     bool fails(const QString &name)
     {
         const int count = ++counts[name];
@@ -92,7 +96,10 @@ ReplacerSystemCalls callsWith(const std::shared_ptr<Faults> &faults)
             errno = EEXIST;
             return -1;
         }
-        return real.open(path, flags, mode);
+        const int fd = real.open(path, flags, mode);
+        if (fd >= 0 && (flags & O_EXCL))
+            faults->temporaryPath = QFile::decodeName(path);
+        return fd;
     };
     calls.read = [faults, real](int fd, void *buffer, size_t size) -> ssize_t {
         if (faults->fails(QStringLiteral("read")))
@@ -111,6 +118,9 @@ ReplacerSystemCalls callsWith(const std::shared_ptr<Faults> &faults)
             errno = EINTR;
             return -1;
         }
+        struct stat st {};
+        if (faults->modeWhileWritten == 0 && ::fstat(fd, &st) == 0)
+            faults->modeWhileWritten = st.st_mode & 07777;
         if (faults->writeAtMost > 0)
             size = std::min(size, faults->writeAtMost);
         return real.write(fd, buffer, size);
@@ -269,6 +279,21 @@ private slots:
 
         running.kill();
         QVERIFY(running.waitForFinished());
+    }
+
+    // Written beside the target, where the rename cannot cross file systems, and private to
+    // its owner until it is complete.
+    void temporaryFile()
+    {
+        Scratch scratch;
+        auto faults = std::make_shared<Faults>();
+        const auto result = ExecutableReplacer(callsWith(faults)).replace(scratch.target, scratch.newFile);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(QFileInfo(faults->temporaryPath).absolutePath(), QFileInfo(scratch.target).absolutePath());
+        QVERIFY2(QFileInfo(faults->temporaryPath).fileName().startsWith(".tivora.update-"),
+                 qPrintable(faults->temporaryPath));
+        QCOMPARE(faults->modeWhileWritten, mode_t(0700));
+        QCOMPARE(modeOf(scratch.target), mode_t(0755));
     }
 
     // A package larger than one copy chunk, with every write interrupted or cut short and
