@@ -1,10 +1,10 @@
 #include "Application.h"
 
 #include "AppIcon.h"
-#include "Relaunch.h"
-#include "config/Env.h"
 #include "DesktopUpdateModel.h"
+#include "Relaunch.h"
 #include "api/ApiClient.h"
+#include "config/Env.h"
 #include "host/DesktopHeartbeat.h"
 #include "host/HostBridge.h"
 #include "host/PendingCheckinsGuard.h"
@@ -18,8 +18,8 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -141,8 +141,8 @@ int runApplication(int argc, char *argv[])
         context.watchWindow(window);
         // Once the window shows, so the check never delays the start.
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, context.update(), [&context] { context.update()->checkAtStart(); },
-            Qt::SingleShotConnection);
+            window, &QQuickWindow::frameSwapped, context.update(),
+            [&context] { context.update()->checkAtStart(); }, Qt::SingleShotConnection);
     }
     // Links this start was given arrive like later ones, once the interface listens.
     QTimer::singleShot(0, host, [host] { host->receiveArguments(QCoreApplication::arguments().mid(1)); });

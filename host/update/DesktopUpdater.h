@@ -22,8 +22,8 @@ public:
     struct Settings {
         QUrl apiBase;
         QString currentVersion;
-        QString target;       // the executable to replace, symlinks resolved
-        QString workFolder;   // where private download folders are made
+        QString target;     // the executable to replace, symlinks resolved
+        QString workFolder; // where private download folders are made
         qint64 maxBytes = qint64(512) * 1024 * 1024;
         std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
     };

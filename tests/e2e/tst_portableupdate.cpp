@@ -1,6 +1,7 @@
 #include "app/CoreServices.h"
 #include "config/Env.h"
 #include "offline/OfflineStore.h"
+#include "storage/KeyValueStore.h"
 #include "support/Await.h"
 #include "support/Sandbox.h"
 
@@ -14,13 +15,15 @@
 #include <zip.h>
 
 using namespace tivora;
+using tivora::test::await;
 
 namespace {
 
 const QString kPackage = QStringLiteral("tivora-1.0.1-linux-x86_64.zip");
 // The new version: records how it was started, then ends.
-const QByteArray kStandIn = "#!/bin/sh\nprintf 'started with %s arguments\\n' \"$#\" >> \"$STAND_IN_LOG\"\n"
-                            "for a in \"$@\"; do printf 'argument: %s\\n' \"$a\" >> \"$STAND_IN_LOG\"; done\n";
+const QByteArray kStandIn =
+    "#!/bin/sh\nprintf 'started with %s arguments\\n' \"$#\" >> \"$STAND_IN_LOG\"\n"
+    "for a in \"$@\"; do printf 'argument: %s\\n' \"$a\" >> \"$STAND_IN_LOG\"; done\n";
 // A link whose quotes would change a command line built by joining texts.
 const QString kLink = QStringLiteral("tivora://events/x?name=\"a b\" TRANSFORMS='evil'");
 
@@ -52,7 +55,8 @@ bool makePackage(const QString &path)
         zip_discard(archive);
         return false;
     }
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0100755) << 16);
+    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                     zip_uint32_t(0100755) << 16);
     return zip_close(archive) == 0;
 }
 
@@ -84,15 +88,17 @@ class TestPortableUpdate : public QObject {
         client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(copy, {kLink});
         QVERIFY(client.waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(clientLog.contains("version 1.0.1 is offered"), 30000, qPrintable(clientLog));
+        QTRY_VERIFY2_WITH_TIMEOUT(clientLog.contains("version 1.0.1 is offered"), qPrintable(clientLog),
+                                  30000);
     }
 
     // Enter, typed into the client's window as a person would.
     static bool pressEnter()
     {
         QProcess xdotool;
-        xdotool.start("xdotool", {"search", "--sync", "--onlyvisible", "--class", "tivora", "windowfocus", "--sync",
-                                  "key", "Return"});
+        xdotool.setProcessChannelMode(QProcess::ForwardedChannels);
+        xdotool.start("xdotool", {"search", "--sync", "--onlyvisible", "--class", "tivora", "windowfocus",
+                                  "--sync", "key", "Return"});
         return xdotool.waitForFinished(20000) && xdotool.exitCode() == 0;
     }
 
@@ -112,12 +118,13 @@ private slots:
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs on an X display (xvfb-run)");
         QVERIFY(updates.isValid() && scratch.isValid());
-        connect(&client, &QProcess::readyRead, this, [this] { clientLog += QString::fromLocal8Bit(client.readAll()); });
+        connect(&client, &QProcess::readyRead, this,
+                [this] { clientLog += QString::fromLocal8Bit(client.readAll()); });
         QVERIFY(sandbox.start({QStringLiteral("--updates-dir"), updates.path()}));
         const QString package = scratch.filePath(kPackage);
         QVERIFY(makePackage(package));
-        QVERIFY(run("bash", {TIVORA_SOURCE_DIR "/scripts/make-update.sh", TIVORA_UPDATE_SECRET_KEY_FILE, package,
-                             "1.0.1", updates.path(), "Faster start"}));
+        QVERIFY(run("bash", {TIVORA_SOURCE_DIR "/scripts/make-update.sh", TIVORA_UPDATE_SECRET_KEY_FILE,
+                             package, "1.0.1", updates.path(), "Faster start"}));
         standInLog = scratch.filePath("stand-in.log");
     }
 
@@ -145,13 +152,16 @@ private slots:
             CoreServices core(env);
             OfflineStore offline(core.mmkv(), core.secureStorage());
             await(offline.ready());
-            QVERIFY(await(offline.savePending("event-1", {QJsonObject{{"client_nonce", "n-1"}, {"ticket_id", 7}}})));
+            QVERIFY(await(
+                offline.savePending("event-1", {QJsonObject{{"client_nonce", "n-1"}, {"ticket_id", 7}}})));
             core.store()->close();
         }
         startCopy(data.path());
+        QTRY_VERIFY2_WITH_TIMEOUT(clientLog.contains("update held: 1 offline check-ins wait for upload"),
+                                  qPrintable(clientLog), 20000);
         QVERIFY(pressEnter());
         // Nothing is downloaded and nothing replaced; the client goes on.
-        QTest::qWait(2000);
+        QTest::qWait(1500);
         QVERIFY(sandbox.requests("/updates/" + kPackage).isEmpty());
         QCOMPARE(client.state(), QProcess::Running);
         QVERIFY(!QFile::exists(standInLog));

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -21,6 +22,7 @@
 #include <zip.h>
 
 using namespace tivora;
+using tivora::test::await;
 using namespace std::chrono_literals;
 
 namespace {
@@ -89,10 +91,11 @@ class TestDesktopUpdate : public QObject {
                  const QString &secretKey = QStringLiteral(TIVORA_UPDATE_SECRET_KEY_FILE))
     {
         const QString package = scratch.filePath(kPackage);
-        if (!makeZip(package, {{QStringLiteral("tivora"), executable}, {QStringLiteral("install.sh"), "#!/bin/sh\n"}}))
+        if (!makeZip(package,
+                     {{QStringLiteral("tivora"), executable}, {QStringLiteral("install.sh"), "#!/bin/sh\n"}}))
             return false;
-        return run(QStringLiteral("bash"), {QStringLiteral(TIVORA_SOURCE_DIR "/scripts/make-update.sh"), secretKey,
-                                            package, version, updates.path(), notes});
+        return run(QStringLiteral("bash"), {QStringLiteral(TIVORA_SOURCE_DIR "/scripts/make-update.sh"),
+                                            secretKey, package, version, updates.path(), notes});
     }
 
     std::unique_ptr<DesktopUpdater> updater(std::chrono::milliseconds stall = 10s) const
@@ -108,7 +111,8 @@ class TestDesktopUpdate : public QObject {
 
     void setDownloads(const QJsonObject &controls)
     {
-        QCOMPARE(sandbox.request("POST", sandbox.rootUrl() + "/__sandbox/updates/downloads", controls).status, 200);
+        QCOMPARE(sandbox.request("POST", sandbox.rootUrl() + "/__sandbox/updates/downloads", controls).status,
+                 200);
     }
 
     int downloadsAsked() { return int(sandbox.requests(QStringLiteral("/updates/") + kPackage).size()); }
@@ -149,7 +153,8 @@ private slots:
             QCOMPARE(await(b).value_or(QString()), first);
             QCOMPARE(QUuid::fromString(first).version(), QUuid::Random);
             QCOMPARE(first.size(), 36);
-            QCOMPARE(await(store.get(QStringLiteral("tivora.desktop.install_id"))).value_or(QString()), first);
+            QCOMPARE(await(store.get(QStringLiteral("tivora.desktop.install_id"))).value_or(QString()),
+                     first);
         }
         KeyValueStore reopened(file);
         DesktopInstallId later(&reopened);
@@ -181,8 +186,8 @@ private slots:
         env.dataDir = data.path();
         auto credentials = std::make_unique<MemoryCredentialBackend>();
         AppContext context(env, std::move(credentials));
-        DesktopHeartbeat heartbeat(context.session(), context.core()->api(), context.installId(), env.appVersion,
-                                   QStringLiteral("linux"));
+        DesktopHeartbeat heartbeat(context.session(), context.core()->api(), context.installId(),
+                                   env.appVersion, QStringLiteral("linux"));
         heartbeat.start();
         context.start(nullptr);
         QTRY_COMPARE(context.session()->statusName(), QStringLiteral("guest"));
@@ -190,8 +195,8 @@ private slots:
 
         const auto signIn = [&] {
             QVERIFY(await(context.startSession(QJsonObject{{"access_token", sandbox.signIn()},
-                                                            {"expires_in", 3600},
-                                                            {"user", QJsonObject{{"name", "Ana"}}}})));
+                                                           {"expires_in", 3600},
+                                                           {"user", QJsonObject{{"name", "Ana"}}}})));
         };
         signIn();
         QTRY_COMPARE(sandbox.requests(QStringLiteral("/mobile/desktop/heartbeat")).size(), 1);
@@ -216,12 +221,14 @@ private slots:
         env.apiBaseUrl = sandbox.apiBaseUrl();
         env.dataDir = data.path();
         AppContext context(env, std::make_unique<MemoryCredentialBackend>());
-        sandbox.addFault({{"path", "/mobile/desktop/heartbeat"}, {"kind", "status"}, {"status", 500}, {"count", -1}});
-        DesktopHeartbeat heartbeat(context.session(), context.core()->api(), context.installId(), env.appVersion,
-                                   QStringLiteral("linux"));
+        sandbox.addFault(
+            {{"path", "/mobile/desktop/heartbeat"}, {"kind", "status"}, {"status", 500}, {"count", -1}});
+        DesktopHeartbeat heartbeat(context.session(), context.core()->api(), context.installId(),
+                                   env.appVersion, QStringLiteral("linux"));
         heartbeat.start();
         context.start(nullptr);
-        QVERIFY(await(context.startSession(QJsonObject{{"access_token", sandbox.signIn()}, {"expires_in", 3600}})));
+        QVERIFY(await(
+            context.startSession(QJsonObject{{"access_token", sandbox.signIn()}, {"expires_in", 3600}})));
         QTRY_COMPARE(sandbox.requests(QStringLiteral("/mobile/desktop/heartbeat")).size(), 1);
         // Sent once, not again, and the session is untouched.
         QTest::qWait(300);
@@ -236,10 +243,12 @@ private slots:
         QTest::newRow("no release (204)") << QString() << QJsonObject();
         QTest::newRow("the current version") << "1.0.0" << QJsonObject();
         QTest::newRow("an older version") << "0.9.0" << QJsonObject();
-        QTest::newRow("server error") << "1.0.1"
-                                      << QJsonObject{{"kind", "status"}, {"status", 500}, {"body", "oops"}};
+        QTest::newRow("server error")
+            << "1.0.1" << QJsonObject{{"kind", "status"}, {"status", 500}, {"body", "oops"}};
         QTest::newRow("broken JSON") << "1.0.1"
-                                     << QJsonObject{{"kind", "status"}, {"status", 200}, {"body", "{\"version\": \"1.0"},
+                                     << QJsonObject{{"kind", "status"},
+                                                    {"status", 200},
+                                                    {"body", "{\"version\": \"1.0"},
                                                     {"content_type", "application/json"}};
     }
     void checkFindsNoUpdate()
@@ -255,8 +264,9 @@ private slots:
         }
         const auto offer = await(updater()->check({}));
         QVERIFY(!offer);
-        QCOMPARE(sandbox.requests(QStringLiteral("/mobile/desktop/update/%1/%2/1.0.0")
-                                      .arg(UpdatePlatform::target(), UpdatePlatform::arch()))
+        QCOMPARE(sandbox
+                     .requests(QStringLiteral("/mobile/desktop/update/%1/%2/1.0.0")
+                                   .arg(UpdatePlatform::target(), UpdatePlatform::arch()))
                      .size(),
                  1);
     }
@@ -264,14 +274,15 @@ private slots:
     void checkSendsOnlyTheInstallId()
     {
         QVERIFY(publish(QStringLiteral("1.0.1"), "new", QStringLiteral("Faster start")));
-        const auto offer = await(updater()->check({{"X-Install-Id", "0d7e7a4b-1c53-4f6e-9a51-6f0c0b6b6e11"}}));
+        const auto offer =
+            await(updater()->check({{"X-Install-Id", "0d7e7a4b-1c53-4f6e-9a51-6f0c0b6b6e11"}}));
         QVERIFY(offer);
         QCOMPARE(offer->version, QStringLiteral("1.0.1"));
         QCOMPARE(offer->notes, QStringLiteral("Faster start"));
         QCOMPARE(offer->currentVersion, QStringLiteral("1.0.0"));
 
-        const QJsonArray asked = sandbox.requests(
-            QStringLiteral("/mobile/desktop/update/%1/%2/1.0.0").arg(UpdatePlatform::target(), UpdatePlatform::arch()));
+        const QJsonArray asked = sandbox.requests(QStringLiteral("/mobile/desktop/update/%1/%2/1.0.0")
+                                                      .arg(UpdatePlatform::target(), UpdatePlatform::arch()));
         QCOMPARE(asked.size(), 1);
         const QJsonObject headers = asked[0][QStringLiteral("headers")].toObject();
         QCOMPARE(headers.value(QStringLiteral("x-install-id")).toString(),
@@ -305,7 +316,8 @@ private slots:
         QCOMPARE(readAll(target), fresh);
         QCOMPARE(QFileInfo(target).permissions() & 0x7777,
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
-                     QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+                     QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                     QFile::ExeOther);
         QCOMPARE(started.size(), 1);
         const qint64 size = QFileInfo(updates.filePath(kPackage)).size();
         QCOMPARE(started[0][0].toLongLong(), withLength ? size : -1);
@@ -326,11 +338,14 @@ private slots:
         QTest::addColumn<bool>("withExecutable");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("downloads");
-        QTest::newRow("a flipped byte") << QJsonObject{{"flip_byte", 100}} << false << 0 << true
-                                        << "not signed by the publisher" << 1;
-        QTest::newRow("another key") << QJsonObject() << true << 0 << true << "not signed by the publisher" << 1;
-        QTest::newRow("a stall") << QJsonObject{{"stall_after", 1000}} << false << 0 << true << "Download failed" << 1;
-        QTest::newRow("a cut") << QJsonObject{{"cut_after", 1000}} << false << 0 << true << "Download failed" << 1;
+        QTest::newRow("a flipped byte")
+            << QJsonObject{{"flip_byte", 100}} << false << 0 << true << "not signed by the publisher" << 1;
+        QTest::newRow("another key") << QJsonObject() << true << 0 << true << "not signed by the publisher"
+                                     << 1;
+        QTest::newRow("a stall") << QJsonObject{{"stall_after", 1000}} << false << 0 << true
+                                 << "Download failed" << 1;
+        QTest::newRow("a cut") << QJsonObject{{"cut_after", 1000}} << false << 0 << true << "Download failed"
+                               << 1;
         QTest::newRow("no executable in the package")
             << QJsonObject() << false << 0 << false << "holds no executable" << 1;
         QTest::newRow("check-ins wait") << QJsonObject() << false << 2 << true << "check-ins wait" << 0;
@@ -348,18 +363,21 @@ private slots:
         QTemporaryDir keys;
         if (otherKey) {
             secretKey = keys.filePath(QStringLiteral("other.key"));
-            QVERIFY(run(QStringLiteral("minisign"), {QStringLiteral("-G"), QStringLiteral("-W"), QStringLiteral("-p"),
-                                                     keys.filePath(QStringLiteral("other.pub")), QStringLiteral("-s"),
-                                                     secretKey}));
+            QVERIFY(run(QStringLiteral("minisign"),
+                        {QStringLiteral("-G"), QStringLiteral("-W"), QStringLiteral("-p"),
+                         keys.filePath(QStringLiteral("other.pub")), QStringLiteral("-s"), secretKey}));
         }
-        const QByteArray fresh(64 * 1024, 'n');
+        // Random, so the package stays larger than where the sandbox stalls or cuts it.
+        QByteArray fresh(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(fresh.data()), fresh.size() / 4);
         if (withExecutable) {
             QVERIFY(publish(QStringLiteral("1.0.1"), fresh, {}, secretKey));
         } else {
             const QString package = scratch.filePath(kPackage);
             QVERIFY(makeZip(package, {{QStringLiteral("install.sh"), "#!/bin/sh\n"}}));
-            QVERIFY(run(QStringLiteral("bash"), {QStringLiteral(TIVORA_SOURCE_DIR "/scripts/make-update.sh"), secretKey,
-                                                 package, QStringLiteral("1.0.1"), updates.path()}));
+            QVERIFY(
+                run(QStringLiteral("bash"), {QStringLiteral(TIVORA_SOURCE_DIR "/scripts/make-update.sh"),
+                                             secretKey, package, QStringLiteral("1.0.1"), updates.path()}));
         }
         setDownloads(controls);
 

@@ -19,9 +19,10 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kPackage = QStringLiteral("tivora-1.0.1-linux-x86_64.zip");
-const QString kNotes = QStringLiteral("Faster start.\nCheck-in works offline.\nA new scanner sound.\n"
-                                      "Clearer sales charts.\nSmaller downloads.\nFixes.\n<b>Seventh</b> line.\n"
-                                      "Eighth line.");
+const QString kNotes =
+    QStringLiteral("Faster start.\nCheck-in works offline.\nA new scanner sound.\n"
+                   "Clearer sales charts.\nSmaller downloads.\nFixes.\n<b>Seventh</b> line.\n"
+                   "Eighth line.");
 
 bool makePackage(const QString &path, const QByteArray &executable)
 {
@@ -30,7 +31,8 @@ bool makePackage(const QString &path, const QByteArray &executable)
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive)
         return false;
-    zip_source_t *source = zip_source_buffer(archive, executable.constData(), zip_uint64_t(executable.size()), 0);
+    zip_source_t *source =
+        zip_source_buffer(archive, executable.constData(), zip_uint64_t(executable.size()), 0);
     // Stored, not compressed: the download stays as large as the test needs it.
     const zip_int64_t index = zip_file_add(archive, "tivora", source, 0);
     if (index < 0) {
@@ -39,7 +41,8 @@ bool makePackage(const QString &path, const QByteArray &executable)
         return false;
     }
     zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0100755) << 16);
+    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                     zip_uint32_t(0100755) << 16);
     return zip_close(archive) == 0;
 }
 
@@ -62,7 +65,8 @@ class TestUpdateDialog : public test::ClientWindowTest {
 
     void setDownloads(const QJsonObject &controls)
     {
-        QCOMPARE(sandbox.request("POST", sandbox.rootUrl() + "/__sandbox/updates/downloads", controls).status, 200);
+        QCOMPARE(sandbox.request("POST", sandbox.rootUrl() + "/__sandbox/updates/downloads", controls).status,
+                 200);
     }
 
     void startWithOffer()
@@ -120,6 +124,7 @@ private slots:
         file.close();
         relaunches = 0;
         pendingCheckins = 0;
+        sandbox.clearRequests();
         QCOMPARE(sandbox.request("DELETE", sandbox.rootUrl() + "/__sandbox/updates/downloads").status, 200);
     }
 
@@ -137,7 +142,7 @@ private slots:
         QVERIFY(notes);
         QCOMPARE(notes->property("text").toString(), kNotes);
         QCOMPARE(notes->property("lineCount").toInt(), 6);
-        QCOMPARE(textOf("updateInstall") , QString());
+        QCOMPARE(textOf("updateInstall"), QString());
         QCOMPARE(find("updateInstall")->property("label").toString(), QStringLiteral("Update now"));
         QVERIFY(find("updateLater"));
         QVERIFY(!find("updatePending"));
@@ -212,8 +217,9 @@ private slots:
         pendingCheckins = 3;
         startWithOffer();
         QTRY_VERIFY(find("updatePending"));
-        QCOMPARE(textOf("updatePending"),
-                 QStringLiteral("3 offline check-ins aren't uploaded yet. Upload them from the scanner first."));
+        QCOMPARE(
+            textOf("updatePending"),
+            QStringLiteral("3 offline check-ins aren't uploaded yet. Upload them from the scanner first."));
         QVERIFY(!model()->canInstall());
         key(Qt::Key_Return);
         QTest::qWait(300);

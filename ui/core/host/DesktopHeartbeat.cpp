@@ -42,10 +42,11 @@ void DesktopHeartbeat::send()
             body.insert(QStringLiteral("install_id"), *id);
         if (!m_target.isEmpty())
             body.insert(QStringLiteral("target"), m_target);
-        thenAlive(m_api->post(QStringLiteral("/mobile/desktop/heartbeat"), body), this, [](const ApiResult &result) {
-            if (!result.ok())
-                qCInfo(lcHeartbeat) << "heartbeat not delivered";
-        });
+        thenAlive(m_api->post(QStringLiteral("/mobile/desktop/heartbeat"), body), this,
+                  [](const ApiResult &result) {
+                      if (!result.ok())
+                          qCInfo(lcHeartbeat) << "heartbeat not delivered";
+                  });
     });
 }
 

@@ -72,6 +72,7 @@ Controls.Popup {
             Controls.ProgressBar {
                 objectName: "updateProgress"
                 width: parent.width
+                palette.dark: Theme.primary
                 from: 0
                 to: 100
                 value: Math.max(0, root.update.percent)

@@ -1,7 +1,7 @@
 #include "AppContext.h"
 
-#include "api/ApiClient.h"
 #include "DesktopUpdateModel.h"
+#include "api/ApiClient.h"
 #include "host/DesktopInstallId.h"
 #include "host/HostBridge.h"
 #include "host/PendingCheckinsGuard.h"

@@ -131,6 +131,8 @@ void DesktopUpdateModel::setState(State state)
 void DesktopUpdateModel::countPendingCheckins()
 {
     thenAlive(m_pending->count(), this, [this](int count) {
+        if (count > 0)
+            qCInfo(lcUpdateDialog) << "update held:" << count << "offline check-ins wait for upload";
         if (count == m_pendingCheckins)
             return;
         m_pendingCheckins = count;

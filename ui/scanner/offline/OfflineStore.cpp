@@ -530,24 +530,25 @@ QFuture<int> OfflineStore::pendingCount()
 {
     auto promise = startedPromise<int>();
     const QString prefix = pendingKey(QString());
-    thenAlive(m_mmkv->getStringsWithPrefix(prefix), this, [this, prefix, promise](const std::optional<Mmkv::Texts> &rows) {
-        QSet<QString> events;
-        for (const auto &row : rows.value_or(Mmkv::Texts()))
-            events.insert(row.first.mid(prefix.size()).section(u'#', 0, 0));
-        events.remove(QString());
-        if (events.isEmpty()) {
-            settle(promise, 0);
-            return;
-        }
-        auto counted = std::make_shared<std::pair<qsizetype, int>>(events.size(), 0);
-        for (const QString &eventUuid : std::as_const(events)) {
-            thenAlive(loadPending(eventUuid), this, [promise, counted](const QJsonArray &pending) {
-                counted->second += int(pending.size());
-                if (--counted->first == 0)
-                    settle(promise, counted->second);
-            });
-        }
-    });
+    thenAlive(m_mmkv->getStringsWithPrefix(prefix), this,
+              [this, prefix, promise](const std::optional<Mmkv::Texts> &rows) {
+                  QSet<QString> events;
+                  for (const auto &row : rows.value_or(Mmkv::Texts()))
+                      events.insert(row.first.mid(prefix.size()).section(u'#', 0, 0));
+                  events.remove(QString());
+                  if (events.isEmpty()) {
+                      settle(promise, 0);
+                      return;
+                  }
+                  auto counted = std::make_shared<std::pair<qsizetype, int>>(events.size(), 0);
+                  for (const QString &eventUuid : std::as_const(events)) {
+                      thenAlive(loadPending(eventUuid), this, [promise, counted](const QJsonArray &pending) {
+                          counted->second += int(pending.size());
+                          if (--counted->first == 0)
+                              settle(promise, counted->second);
+                      });
+                  }
+              });
     return promise->future();
 }
 
