@@ -11,13 +11,24 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 bash "$ROOT/scripts/deps.sh"
-build_all --target tivora tivora-sandbox
+build_all --target tivora tivora-sandbox portable-zip
 
 DEMO_DIR="$BUILD_DIR/demo"
 mkdir -p "$DEMO_DIR"
 trap stop_session EXIT
 ensure_keyring_session "$DEMO_DIR/keyring"
-start_sandbox "$DEMO_DIR/sandbox.log" --db "$DEMO_DIR/sandbox.sqlite"
+# The client runs as a portable copy that updates itself: the sandbox offers this build's own
+# portable package as 1.0.1, signed with the build folder's throw-away key.
+UPDATES_DIR="$DEMO_DIR/updates"
+rm -rf "$UPDATES_DIR"
+mkdir -p "$UPDATES_DIR" "$DEMO_DIR/portable"
+PACKAGE="$(ls "$BUILD_DIR"/packages/tivora-*-linux-*.zip | head -n 1)"
+bash "$ROOT/scripts/make-update.sh" "$BUILD_DIR/update-key/tivora.key" "$PACKAGE" 1.0.1 "$UPDATES_DIR" \
+  "The demo offers this same build again, so updating can be tried." >/dev/null
+PORTABLE="$DEMO_DIR/portable/tivora"
+install -m 0755 "$BUILD_DIR/bin/tivora" "$PORTABLE"
+
+start_sandbox "$DEMO_DIR/sandbox.log" --db "$DEMO_DIR/sandbox.sqlite" --updates-dir "$UPDATES_DIR"
 echo "sandbox: $SANDBOX_URL (log: $DEMO_DIR/sandbox.log)"
 echo "sign in as demo@tivora.app / demo12345"
 
@@ -27,4 +38,17 @@ if [ -z "${TIVORA_CAMERA_SOURCE:-}" ] && ! compgen -G "/dev/video*" >/dev/null; 
   echo "no camera: the scanner reads the demo tickets in $TIVORA_CAMERA_SOURCE"
 fi
 
-TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" "$BUILD_DIR/bin/tivora" "$@"
+# An update restarts the client as a new process of the same file: the sandbox stays while one runs.
+portable_running() {
+  local exe
+  for exe in /proc/[0-9]*/exe; do
+    [ "$(readlink "$exe" 2>/dev/null)" = "$PORTABLE" ] && return 0
+  done
+  return 1
+}
+status=0
+TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" "$PORTABLE" "$@" || status=$?
+while portable_running; do
+  sleep 1
+done
+exit "$status"
