@@ -4,6 +4,7 @@
 #include "storage/KeyValueStore.h"
 #include "support/Await.h"
 #include "support/Sandbox.h"
+#include "support/UpdatePackages.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zip.h>
 
 using namespace tivora;
 using tivora::test::await;
@@ -31,33 +31,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-bool makePackage(const QString &path)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    zip_source_t *source = zip_source_buffer(archive, kStandIn.constData(), zip_uint64_t(kStandIn.size()), 0);
-    const zip_int64_t index = zip_file_add(archive, "tivora", source, 0);
-    if (index < 0) {
-        zip_source_free(source);
-        zip_discard(archive);
-        return false;
-    }
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                     zip_uint32_t(0100755) << 16);
-    return zip_close(archive) == 0;
 }
 
 } // namespace
@@ -122,9 +95,8 @@ private slots:
                 [this] { clientLog += QString::fromLocal8Bit(client.readAll()); });
         QVERIFY(sandbox.start({QStringLiteral("--updates-dir"), updates.path()}));
         const QString package = scratch.filePath(kPackage);
-        QVERIFY(makePackage(package));
-        QVERIFY(run("bash", {TIVORA_SOURCE_DIR "/scripts/make-update.sh", TIVORA_UPDATE_SECRET_KEY_FILE,
-                             package, "1.0.1", updates.path(), "Faster start"}));
+        QVERIFY(test::writePortablePackage(package, {{"tivora", kStandIn}}));
+        QVERIFY(test::publishUpdate(package, "1.0.1", updates.path(), "Faster start"));
         standInLog = scratch.filePath("stand-in.log");
     }
 

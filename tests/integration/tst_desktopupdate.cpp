@@ -6,6 +6,7 @@
 #include "storage/KeyValueStore.h"
 #include "support/Await.h"
 #include "support/Sandbox.h"
+#include "support/UpdatePackages.h"
 #include "update/DesktopUpdater.h"
 #include "update/UpdateRelease.h"
 
@@ -18,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
-#include <sys/stat.h>
-#include <zip.h>
 
 using namespace tivora;
 using tivora::test::await;
@@ -40,28 +39,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// A portable package: each file at the archive's root, executable.
-bool makeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &files)
-{
-    QFile::remove(path);
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!archive)
-        return false;
-    for (const auto &[name, bytes] : files) {
-        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                         zip_uint32_t(S_IFREG | 0755) << 16);
-    }
-    return zip_close(archive) == 0;
 }
 
 bool run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment = {})
@@ -87,15 +64,16 @@ class TestDesktopUpdate : public QObject {
     QTemporaryDir scratch;
     QString target; // stands for the running executable
 
+    // The package holds `executable` as the program, or no program when it is empty.
     bool publish(const QString &version, const QByteArray &executable, const QString &notes = {},
-                 const QString &secretKey = QStringLiteral(TIVORA_UPDATE_SECRET_KEY_FILE))
+                 const QString &secretKey = {})
     {
         const QString package = scratch.filePath(kPackage);
-        if (!makeZip(package,
-                     {{QStringLiteral("tivora"), executable}, {QStringLiteral("install.sh"), "#!/bin/sh\n"}}))
-            return false;
-        return run(QStringLiteral("bash"), {QStringLiteral(TIVORA_SOURCE_DIR "/scripts/make-update.sh"),
-                                            secretKey, package, version, updates.path(), notes});
+        QList<std::pair<QString, QByteArray>> files{{QStringLiteral("install.sh"), "#!/bin/sh\n"}};
+        if (!executable.isEmpty())
+            files.append({QStringLiteral("tivora"), executable});
+        return test::writePortablePackage(package, files) &&
+               test::publishUpdate(package, version, updates.path(), notes, secretKey);
     }
 
     std::unique_ptr<DesktopUpdater> updater(std::chrono::milliseconds stall = 10s) const
@@ -359,7 +337,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, downloads);
 
-        QString secretKey = QStringLiteral(TIVORA_UPDATE_SECRET_KEY_FILE);
+        QString secretKey;
         QTemporaryDir keys;
         if (otherKey) {
             secretKey = keys.filePath(QStringLiteral("other.key"));
@@ -370,15 +348,7 @@ private slots:
         // Random, so the package stays larger than where the sandbox stalls or cuts it.
         QByteArray fresh(64 * 1024, Qt::Uninitialized);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(fresh.data()), fresh.size() / 4);
-        if (withExecutable) {
-            QVERIFY(publish(QStringLiteral("1.0.1"), fresh, {}, secretKey));
-        } else {
-            const QString package = scratch.filePath(kPackage);
-            QVERIFY(makeZip(package, {{QStringLiteral("install.sh"), "#!/bin/sh\n"}}));
-            QVERIFY(
-                run(QStringLiteral("bash"), {QStringLiteral(TIVORA_SOURCE_DIR "/scripts/make-update.sh"),
-                                             secretKey, package, QStringLiteral("1.0.1"), updates.path()}));
-        }
+        QVERIFY(publish(QStringLiteral("1.0.1"), withExecutable ? fresh : QByteArray(), {}, secretKey));
         setDownloads(controls);
 
         auto up = updater(1s);

@@ -4,14 +4,13 @@
 #include "i18n/LocaleService.h"
 #include "support/Await.h"
 #include "support/ClientWindow.h"
+#include "support/UpdatePackages.h"
 #include "update/DesktopUpdater.h"
 
 #include <QFile>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zip.h>
 
 using namespace tivora;
 using namespace std::chrono_literals;
@@ -23,28 +22,6 @@ const QString kNotes =
     QStringLiteral("Faster start.\nCheck-in works offline.\nA new scanner sound.\n"
                    "Clearer sales charts.\nSmaller downloads.\nFixes.\n<b>Seventh</b> line.\n"
                    "Eighth line.");
-
-bool makePackage(const QString &path, const QByteArray &executable)
-{
-    QFile::remove(path);
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!archive)
-        return false;
-    zip_source_t *source =
-        zip_source_buffer(archive, executable.constData(), zip_uint64_t(executable.size()), 0);
-    // Stored, not compressed: the download stays as large as the test needs it.
-    const zip_int64_t index = zip_file_add(archive, "tivora", source, 0);
-    if (index < 0) {
-        zip_source_free(source);
-        zip_discard(archive);
-        return false;
-    }
-    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                     zip_uint32_t(0100755) << 16);
-    return zip_close(archive) == 0;
-}
 
 } // namespace
 
@@ -105,14 +82,9 @@ private slots:
         QVERIFY(updates.isValid() && scratch.isValid());
         QVERIFY(sandbox.start({QStringLiteral("--updates-dir"), updates.path()}));
         fresh = QByteArray("#!/bin/sh\n") + QByteArray(4 * 1024 * 1024, '#');
-        QVERIFY(makePackage(scratch.filePath(kPackage), fresh));
-        QProcess publish;
-        publish.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        publish.start(QStringLiteral("bash"),
-                      {QStringLiteral(TIVORA_SOURCE_DIR "/scripts/make-update.sh"),
-                       QStringLiteral(TIVORA_UPDATE_SECRET_KEY_FILE), scratch.filePath(kPackage),
-                       QStringLiteral("1.0.1"), updates.path(), kNotes});
-        QVERIFY(publish.waitForFinished(30000) && publish.exitCode() == 0);
+        QVERIFY(test::writePortablePackage(scratch.filePath(kPackage), {{QStringLiteral("tivora"), fresh}}));
+        QVERIFY(
+            test::publishUpdate(scratch.filePath(kPackage), QStringLiteral("1.0.1"), updates.path(), kNotes));
     }
 
     void init()
