@@ -126,9 +126,10 @@ void DesktopUpdater::unpack(const std::shared_ptr<Run> &run, const QString &pack
 
 void DesktopUpdater::install(const std::shared_ptr<Run> &run, const QString &executable)
 {
-    const QString target = m_settings.target;
     auto replaced =
-        QtConcurrent::run([target, executable] { return ExecutableReplacer().replace(target, executable); });
+        QtConcurrent::run([target = m_settings.target, calls = m_settings.systemCalls, executable] {
+            return ExecutableReplacer(calls).replace(target, executable);
+        });
     thenOnUiThread(replaced, this, [this, run](const ExecutableReplacer::Result &result) {
         if (result.replaced) {
             if (!result.ok())

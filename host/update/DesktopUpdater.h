@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExecutableReplacer.h"
 #include "UpdateCheck.h"
 #include "UpdatePublicKey.h"
 #include "host/HostUpdater.h"
@@ -26,6 +27,7 @@ public:
         QString workFolder; // where private download folders are made
         qint64 maxBytes = qint64(512) * 1024 * 1024;
         std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
+        ReplacerSystemCalls systemCalls = ReplacerSystemCalls::real(); // tests make them fail
     };
     // The file the portable package holds the executable in.
     static constexpr const char *ExecutableName = "tivora";

@@ -64,19 +64,15 @@ class TestDesktopUpdate : public QObject {
     QTemporaryDir scratch;
     QString target; // stands for the running executable
 
-    // The package holds `executable` as the program, or no program when it is empty.
-    bool publish(const QString &version, const QByteArray &executable, const QString &notes = {},
-                 const QString &secretKey = {})
+    bool publish(const QString &version, const QByteArray &program, const QString &notes = {})
     {
         const QString package = scratch.filePath(kPackage);
-        QList<std::pair<QString, QByteArray>> files{{QStringLiteral("install.sh"), "#!/bin/sh\n"}};
-        if (!executable.isEmpty())
-            files.append({QStringLiteral("tivora"), executable});
-        return test::writePortablePackage(package, files) &&
-               test::publishUpdate(package, version, updates.path(), notes, secretKey);
+        return test::writePortablePackage(package, {{QStringLiteral("tivora"), program}}) &&
+               test::publishUpdate(package, version, updates.path(), notes);
     }
 
-    std::unique_ptr<DesktopUpdater> updater(std::chrono::milliseconds stall = 10s) const
+    std::unique_ptr<DesktopUpdater> updater(std::chrono::milliseconds stall = 10s,
+                                            bool renameRefused = false) const
     {
         DesktopUpdater::Settings settings;
         settings.apiBase = QUrl(sandbox.apiBaseUrl());
@@ -84,6 +80,13 @@ class TestDesktopUpdate : public QObject {
         settings.target = target;
         settings.workFolder = scratch.filePath(QStringLiteral("work"));
         settings.stallTimeout = stall;
+        // As in a folder the user may no longer write.
+        if (renameRefused) {
+            settings.systemCalls.rename = [](const char *, const char *) {
+                errno = EACCES;
+                return -1;
+            };
+        }
         return std::make_unique<DesktopUpdater>(settings, UpdatePublicKey::fromBuild());
     }
 
@@ -310,32 +313,43 @@ private slots:
 
     void failedInstallChangesNothing_data()
     {
+        QTest::addColumn<QString>("package"); // "program", "none" or "hostile"
         QTest::addColumn<QJsonObject>("controls");
         QTest::addColumn<bool>("otherKey");
         QTest::addColumn<int>("pendingCheckins");
-        QTest::addColumn<bool>("withExecutable");
+        QTest::addColumn<bool>("renameRefused");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("downloads");
-        QTest::newRow("a flipped byte")
-            << QJsonObject{{"flip_byte", 100}} << false << 0 << true << "not signed by the publisher" << 1;
-        QTest::newRow("another key") << QJsonObject() << true << 0 << true << "not signed by the publisher"
-                                     << 1;
-        QTest::newRow("a stall") << QJsonObject{{"stall_after", 1000}} << false << 0 << true
-                                 << "Download failed" << 1;
-        QTest::newRow("a cut") << QJsonObject{{"cut_after", 1000}} << false << 0 << true << "Download failed"
-                               << 1;
-        QTest::newRow("no executable in the package")
-            << QJsonObject() << false << 0 << false << "holds no executable" << 1;
-        QTest::newRow("check-ins wait") << QJsonObject() << false << 2 << true << "check-ins wait" << 0;
+        QTest::addColumn<bool>("retryInstalls"); // once the download controls are reset
+
+        const QJsonObject none;
+        QTest::newRow("a flipped byte") << "program" << QJsonObject{{"flip_byte", 100}} << false << 0 << false
+                                        << "not signed by the publisher" << 1 << true;
+        QTest::newRow("another key") << "program" << none << true << 0 << false
+                                     << "not signed by the publisher" << 1 << false;
+        QTest::newRow("a stall") << "program" << QJsonObject{{"stall_after", 1000}} << false << 0 << false
+                                 << "Download failed" << 1 << true;
+        QTest::newRow("a cut") << "program" << QJsonObject{{"cut_after", 1000}} << false << 0 << false
+                               << "Download failed" << 1 << true;
+        QTest::newRow("no program in the package")
+            << "none" << none << false << 0 << false << "holds no executable" << 1 << false;
+        QTest::newRow("an entry leaving its folder")
+            << "hostile" << none << false << 0 << false << "cannot be unpacked" << 1 << false;
+        QTest::newRow("check-ins wait")
+            << "program" << none << false << 2 << false << "check-ins wait" << 0 << false;
+        QTest::newRow("the folder refuses the new file")
+            << "program" << none << false << 0 << true << "could not be replaced" << 1 << false;
     }
     void failedInstallChangesNothing()
     {
+        QFETCH(QString, package);
         QFETCH(QJsonObject, controls);
         QFETCH(bool, otherKey);
         QFETCH(int, pendingCheckins);
-        QFETCH(bool, withExecutable);
+        QFETCH(bool, renameRefused);
         QFETCH(QString, error);
         QFETCH(int, downloads);
+        QFETCH(bool, retryInstalls);
 
         QString secretKey;
         QTemporaryDir keys;
@@ -348,10 +362,17 @@ private slots:
         // Random, so the package stays larger than where the sandbox stalls or cuts it.
         QByteArray fresh(64 * 1024, Qt::Uninitialized);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(fresh.data()), fresh.size() / 4);
-        QVERIFY(publish(QStringLiteral("1.0.1"), withExecutable ? fresh : QByteArray(), {}, secretKey));
+        QList<std::pair<QString, QByteArray>> files{{QStringLiteral("install.sh"), "#!/bin/sh\n"}};
+        if (package == u"program")
+            files.append({QStringLiteral("tivora"), fresh});
+        else if (package == u"hostile")
+            files.append({QStringLiteral("../tivora"), fresh});
+        QVERIFY(test::writePortablePackage(scratch.filePath(kPackage), files));
+        QVERIFY(test::publishUpdate(scratch.filePath(kPackage), QStringLiteral("1.0.1"), updates.path(), {},
+                                    secretKey));
         setDownloads(controls);
 
-        auto up = updater(1s);
+        auto up = updater(1s, renameRefused);
         up->setPendingCheckins([pendingCheckins] { return QtFuture::makeReadyFuture(pendingCheckins); });
         QVERIFY(await(up->check({})));
         const QString failure = await(up->downloadAndInstall());
@@ -360,9 +381,10 @@ private slots:
         QCOMPARE(downloadsAsked(), downloads);
         QVERIFY(QDir(scratch.filePath(QStringLiteral("work"))).isEmpty());
         QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tivora"});
+        QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("tivora"))));
 
         // Retry, with the fault gone: downloads again and installs.
-        if (pendingCheckins > 0 || otherKey || !withExecutable)
+        if (!retryInstalls)
             return;
         QCOMPARE(sandbox.request("DELETE", sandbox.rootUrl() + "/__sandbox/updates/downloads").status, 200);
         QCOMPARE(await(up->downloadAndInstall()), QString());
