@@ -3,7 +3,6 @@
 #include "AppIcon.h"
 #include "DesktopUpdateModel.h"
 #include "Relaunch.h"
-#include "api/ApiClient.h"
 #include "config/Env.h"
 #include "host/DesktopHeartbeat.h"
 #include "host/HostBridge.h"

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "HostUpdater.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantMap>
 #include <functional>
 
 namespace tivora {
-
-class HostUpdater;
 
 // The one object through which the interface reaches the host: open an address outside
 // the window, hear tivora: links, check for and install an update, restart. It offers
@@ -59,7 +59,7 @@ signals:
 private:
     Opener m_opener;
     Relauncher m_relauncher;
-    HostUpdater *m_updater = nullptr;
+    QPointer<HostUpdater> m_updater;
     QString m_currentDeepLink;
 };
 
