@@ -45,7 +45,7 @@ const QList<RouteDef> &routeTable()
         later("/events/{uuid}/venue"),
         later("/events/{uuid}/schedule"),
         {"/events/{uuid}/tickets", RouteArea::Screen, kEvents + "TicketsScreen.qml"},
-        later("/events/{uuid}/custom-fields"),
+        {"/events/{uuid}/custom-fields", RouteArea::Screen, kEvents + "CustomFieldsScreen.qml"},
         later("/events/{uuid}/participants"),
         {"/orders", RouteArea::Screen, kSales + "OrdersScreen.qml"},
         {"/orders/{signature}", RouteArea::Screen, kSales + "OrderDetailScreen.qml"},

@@ -177,49 +177,6 @@ Rectangle {
         }
     }
 
-    // A switch with its title and explanation.
-    component SwitchRow: Item {
-        id: switchRow
-
-        property string title
-        property string description
-        property bool checked: false
-        property alias toggle: toggle
-
-        signal toggled(bool value)
-
-        width: parent.width
-        implicitHeight: Math.max(toggle.height, switchTexts.implicitHeight)
-
-        Column {
-            id: switchTexts
-
-            width: toggle.x - Theme.space
-            anchors.verticalCenter: parent.verticalCenter
-
-            TextLabel {
-                width: parent.width
-                text: switchRow.title
-                wrapMode: Text.Wrap
-            }
-
-            Hint {
-                text: switchRow.description
-            }
-        }
-
-        Toggle {
-            id: toggle
-
-            objectName: switchRow.objectName + "Toggle"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            label: switchRow.title
-            checked: switchRow.checked
-            onToggled: value => switchRow.toggled(value)
-        }
-    }
-
     readonly property var checkoutOptions: [
         { label: qsTrId("eventEdit.field.checkout.off"), value: "off" },
         { label: qsTrId("eventEdit.field.checkout.optional"), value: "optional" },
