@@ -17,6 +17,23 @@ std::optional<QString> optionalText(const char *value)
     return text;
 }
 
+// Applies one address override; false (with `error` set) when it is refused.
+bool applyOverride(const QProcessEnvironment &environment, const QString &name, QString *target,
+                   QString (*problemOf)(const QString &), bool stripSlashes, QString *error)
+{
+    const QString value = environment.value(name).trimmed();
+    if (value.isEmpty())
+        return true;
+    const QString url = stripSlashes ? stripTrailingSlashes(value) : value;
+    if (const QString problem = problemOf(url); !problem.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 refused: %2.").arg(name, problem);
+        return false;
+    }
+    *target = url;
+    return true;
+}
+
 } // namespace
 
 QString stripTrailingSlashes(QString url)
@@ -45,6 +62,24 @@ QString baseUrlProblem(const QString &url)
     return QStringLiteral("the address must start with https:// (or http:// for a loopback address)");
 }
 
+QString tileTemplateProblem(const QString &tileTemplate)
+{
+    QString filled = tileTemplate;
+    for (const QLatin1String placeholder :
+         {QLatin1String("{z}"), QLatin1String("{x}"), QLatin1String("{y}")}) {
+        const qsizetype count = filled.count(placeholder);
+        if (count != 1) {
+            return QStringLiteral("the tile address \"%1\" must hold %2 exactly once")
+                .arg(tileTemplate, placeholder);
+        }
+        filled.replace(placeholder, QLatin1String("0"));
+    }
+    if (filled.contains(QLatin1Char('{')) || filled.contains(QLatin1Char('}')))
+        return QStringLiteral("the tile address \"%1\" holds a placeholder other than {z}, {x} and {y}")
+            .arg(tileTemplate);
+    return baseUrlProblem(filled);
+}
+
 Env Env::fromBuild()
 {
     Env env;
@@ -63,16 +98,16 @@ Env Env::fromBuild()
 std::optional<Env> Env::fromEnvironment(const QProcessEnvironment &environment, QString *error)
 {
     Env env = fromBuild();
-    const QString baseOverride = environment.value(QStringLiteral("TIVORA_API_BASE_URL")).trimmed();
-    if (!baseOverride.isEmpty()) {
-        const QString url = stripTrailingSlashes(baseOverride);
-        if (const QString problem = baseUrlProblem(url); !problem.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("TIVORA_API_BASE_URL refused: %1.").arg(problem);
-            return std::nullopt;
-        }
-        env.apiBaseUrl = url;
-    }
+    const bool accepted = applyOverride(environment, QStringLiteral("TIVORA_API_BASE_URL"), &env.apiBaseUrl,
+                                        baseUrlProblem, true, error) &&
+                          applyOverride(environment, QStringLiteral("TIVORA_GEOCODER_URL"),
+                                        &env.geocoderBaseUrl, baseUrlProblem, true, error) &&
+                          applyOverride(environment, QStringLiteral("TIVORA_MAP_TILE_URL"),
+                                        &env.mapTileTemplate, tileTemplateProblem, false, error) &&
+                          applyOverride(environment, QStringLiteral("TIVORA_WEB_MAP_URL"), &env.webMapBaseUrl,
+                                        baseUrlProblem, true, error);
+    if (!accepted)
+        return std::nullopt;
     env.dataDir = environment.value(QStringLiteral("TIVORA_DATA_DIR")).trimmed();
     return env;
 }

@@ -6,8 +6,9 @@
 
 namespace tivora {
 
-// The configuration record: fixed at build time, with two development overrides
-// (TIVORA_API_BASE_URL, TIVORA_DATA_DIR) read once at start.
+// The configuration record: fixed at build time, with development overrides
+// (TIVORA_API_BASE_URL, TIVORA_DATA_DIR, and the map services' TIVORA_GEOCODER_URL,
+// TIVORA_MAP_TILE_URL, TIVORA_WEB_MAP_URL) read once at start.
 struct Env {
     QString apiBaseUrl;
     QString appVersion = QStringLiteral("1.0.0");
@@ -18,6 +19,10 @@ struct Env {
     std::optional<QString> desktopAuthUrl;
     // Folder of the key-value store; empty means the per-user application data folder.
     QString dataDir;
+    // Public map services: place search, raster tiles ({z}, {x}, {y} filled in) and the web map.
+    QString geocoderBaseUrl = QStringLiteral("https://photon.komoot.io");
+    QString mapTileTemplate = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    QString webMapBaseUrl = QStringLiteral("https://www.google.com");
 
     // The record as this build was configured, without overrides.
     static Env fromBuild();
@@ -31,5 +36,9 @@ QString stripTrailingSlashes(QString url);
 
 // https anywhere; http only for loopback hosts. Empty string when acceptable, else why not.
 QString baseUrlProblem(const QString &url);
+
+// A tile address template must hold each of {z}, {x} and {y} once, no other placeholder, and
+// be acceptable to baseUrlProblem once filled in. Empty string when acceptable, else why not.
+QString tileTemplateProblem(const QString &tileTemplate);
 
 } // namespace tivora
