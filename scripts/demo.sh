@@ -47,7 +47,9 @@ portable_running() {
   return 1
 }
 status=0
-TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" "$PORTABLE" "$@" || status=$?
+TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" \
+  TIVORA_GEOCODER_URL="${SANDBOX_URL%/api/organizer/v1}" TIVORA_MAP_TILE_URL="${SANDBOX_URL%/api/organizer/v1}/tiles/{z}/{x}/{y}.png" \
+  "$PORTABLE" "$@" || status=$?
 while portable_running; do
   sleep 1
 done

@@ -33,6 +33,9 @@ packages=(
   # links (xdg-mime, update-desktop-database), and gio starting the written launcher entry.
   dpkg-dev lintian desktop-file-utils xdg-utils zip unzip libglib2.0-bin
 
+  # The venue screen's own position: Qt Positioning with its GeoClue plugin.
+  qt6-positioning-dev libqt6positioning6-plugins
+
   # The self-update test types into the client's window on the virtual display.
   xdotool
 

@@ -16,6 +16,8 @@
 #include "events/ScheduleRoutes.h"
 #include "events/TicketCategoryRoutes.h"
 #include "lookups/LookupRoutes.h"
+#include "maps/GeocoderRoutes.h"
+#include "maps/LocationRoutes.h"
 #include "orders/OrderDemoData.h"
 #include "orders/OrderRoutes.h"
 #include "preferences/PreferencesRoutes.h"
@@ -42,6 +44,7 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addTranslationRoutes(m_api, m_translations);
     addPreferencesRoutes(m_api, m_accounts, m_tokens, m_preferences);
     addLookupRoutes(m_api, m_tokens);
+    addLocationRoutes(m_api, m_tokens);
     const EventServices events{m_accounts, m_tokens, m_preferences, m_events};
     addCardMediaRoutes(m_api, events); // its literal /events/... path goes before /events/{uuid}
     addEventRoutes(m_api, events);
@@ -64,6 +67,7 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addMediaPages(m_pages, events);
     addOrderFilePages(m_pages, events);
     m_updates.addDownloadPages(m_pages);
+    addGeocoderRoutes(m_pages);
 }
 
 bool Sandbox::start(QString *error)
@@ -88,8 +92,9 @@ void Sandbox::handle(const HttpRequest &request, const Responder &responder)
         dispatch(m_control, request.path, request, responder);
         return;
     }
-    const bool file =
-        request.path.startsWith(kFilesBase + u'/') || request.path.startsWith(kUpdatesBase + u'/');
+    // The map services outside the API are logged and faulted by their whole path, like files.
+    const bool file = request.path.startsWith(kFilesBase + u'/') ||
+                      request.path.startsWith(kUpdatesBase + u'/') || request.path == kGeocoderPath;
     if (!file && !request.path.startsWith(kApiBase + u'/')) {
         dispatch(m_pages, request.path, request, responder);
         return;

@@ -78,6 +78,10 @@ void ClientWindowTest::launch(const std::optional<QString> &desktopAuthUrl,
     env.apiBaseUrl = sandbox.apiBaseUrl();
     env.dataDir = dataDir.path();
     env.desktopAuthUrl = desktopAuthUrl;
+    // The map services of the sandbox: no screen test reaches the public ones.
+    env.geocoderBaseUrl = sandbox.rootUrl();
+    env.mapTileTemplate = sandbox.rootUrl() + "/tiles/{z}/{x}/{y}.png";
+    env.webMapBaseUrl = sandbox.rootUrl();
     context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentialBackend>(&credentials));
     if (beforeStart)
         beforeStart(context.get());

@@ -42,7 +42,7 @@ const QList<RouteDef> &routeTable()
         {"/events/{uuid}/edit", RouteArea::Screen, kEvents + "EventEditScreen.qml"},
         {"/events/{uuid}/cover", RouteArea::Screen, kEvents + "EventCoverScreen.qml"},
         {"/events/{uuid}/description", RouteArea::Screen, kEvents + "EventDescriptionScreen.qml"},
-        later("/events/{uuid}/venue"),
+        {"/events/{uuid}/venue", RouteArea::Screen, kEvents + "VenueScreen.qml"},
         later("/events/{uuid}/schedule"),
         {"/events/{uuid}/tickets", RouteArea::Screen, kEvents + "TicketsScreen.qml"},
         {"/events/{uuid}/custom-fields", RouteArea::Screen, kEvents + "CustomFieldsScreen.qml"},

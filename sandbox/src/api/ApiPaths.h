@@ -12,3 +12,5 @@ inline const QString kFilesBase = QStringLiteral("/__files");
 // Update packages named in the update endpoint's answers: no token, logged and faultable like
 // /__files, and shaped by the download controls (no length, stall, cut, a flipped byte).
 inline const QString kUpdatesBase = QStringLiteral("/updates");
+// The open geocoder's search, served beside the API for offline demos and tests.
+inline const QString kGeocoderPath = QStringLiteral("/api");
