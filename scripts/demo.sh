@@ -47,6 +47,8 @@ portable_running() {
   return 1
 }
 status=0
+# The map draws the sandbox's numbered tiles, so the venue screen works offline.
+export TIVORA_MAP_TILE_URL="${SANDBOX_URL%%/api/*}/tiles/{z}/{x}/{y}.png"
 TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" "$PORTABLE" "$@" || status=$?
 while portable_running; do
   sleep 1

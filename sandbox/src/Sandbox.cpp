@@ -64,6 +64,9 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addMediaPages(m_pages, events);
     addOrderFilePages(m_pages, events);
     m_updates.addDownloadPages(m_pages);
+
+    m_tiles.addPages(m_pages);
+    m_tiles.addControlRoutes(m_control);
 }
 
 bool Sandbox::start(QString *error)
