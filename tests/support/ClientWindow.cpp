@@ -77,6 +77,8 @@ void ClientWindowTest::launch(const std::optional<QString> &desktopAuthUrl,
     Env env = Env::fromBuild();
     env.apiBaseUrl = sandbox.apiBaseUrl();
     env.dataDir = dataDir.path();
+    // Maps draw the sandbox's tiles, never the public server's.
+    env.mapTileTemplate = sandbox.rootUrl() + "/tiles/{z}/{x}/{y}.png";
     env.desktopAuthUrl = desktopAuthUrl;
     context = std::make_unique<AppContext>(env, std::make_unique<SharedCredentialBackend>(&credentials));
     if (beforeStart)
