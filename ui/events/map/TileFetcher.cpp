@@ -158,7 +158,8 @@ void TileFetcher::finished(QNetworkReply *reply, const TileId &tile)
     --m_perHost[hostOf(tile)];
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    // A revalidated tile (304) comes with the disk cache's bytes.
+    if (reply->error() != QNetworkReply::NoError || (status != 200 && status != 304)) {
         fail(tile);
         pump();
         return;

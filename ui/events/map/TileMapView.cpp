@@ -324,9 +324,11 @@ void TileMapView::paint(QPainter *painter)
     painter->fillRect(QRectF(0, 0, width(), height()), landColour);
     if (!m_fetcher)
         return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const MapViewport::VisibleTile &visible : m_viewport.visibleTiles())
-        drawTile(painter, visible.tile, QRectF(visible.topLeft, QSizeF(tileSize, tileSize)));
+    for (const MapViewport::VisibleTile &visible : m_viewport.visibleTiles()) {
+        // Whole pixels (every tile is off by the same fraction): unscaled tiles are plain copies.
+        const QPointF corner(std::round(visible.topLeft.x()), std::round(visible.topLeft.y()));
+        drawTile(painter, visible.tile, QRectF(corner, QSizeF(tileSize, tileSize)));
+    }
 }
 
 void TileMapView::drawTile(QPainter *painter, const TileId &tile, const QRectF &target) const
@@ -366,6 +368,7 @@ bool TileMapView::drawFromMemory(QPainter *painter, const TileId &tile, const QR
     const QImage image = m_fetcher->cached(tile);
     if (image.isNull())
         return false;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, source.size() != target.size());
     painter->drawImage(target, image, source);
     return true;
 }
