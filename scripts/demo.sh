@@ -47,9 +47,11 @@ portable_running() {
   return 1
 }
 status=0
-TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" \
-  TIVORA_GEOCODER_URL="${SANDBOX_URL%/api/organizer/v1}" TIVORA_MAP_TILE_URL="${SANDBOX_URL%/api/organizer/v1}/tiles/{z}/{x}/{y}.png" \
-  "$PORTABLE" "$@" || status=$?
+# The map draws the sandbox's numbered tiles and searches its gazetteer, so the venue screen
+# works offline.
+export TIVORA_MAP_TILE_URL="${SANDBOX_URL%%/api/*}/tiles/{z}/{x}/{y}.png"
+export TIVORA_GEOCODER_URL="${SANDBOX_URL%%/api/*}"
+TIVORA_API_BASE_URL="$SANDBOX_URL" TIVORA_DATA_DIR="$DEMO_DIR/profile" "$PORTABLE" "$@" || status=$?
 while portable_running; do
   sleep 1
 done

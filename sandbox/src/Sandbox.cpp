@@ -68,6 +68,8 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addOrderFilePages(m_pages, events);
     m_updates.addDownloadPages(m_pages);
     addGeocoderRoutes(m_pages);
+    m_tiles.addPages(m_pages);
+    m_tiles.addControlRoutes(m_control);
 }
 
 bool Sandbox::start(QString *error)

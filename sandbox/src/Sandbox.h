@@ -8,6 +8,7 @@
 #include "events/EventStore.h"
 #include "http/HttpServer.h"
 #include "http/Router.h"
+#include "maps/TileRoutes.h"
 #include "preferences/CabinetPreferences.h"
 #include "translations/TranslationStore.h"
 #include "updates/UpdateRoutes.h"
@@ -48,6 +49,7 @@ private:
     FaultInjector m_faults;
     RequestLog m_requests;
     UpdateRoutes m_updates;
+    TileRoutes m_tiles;
     Router m_api;
     Router m_control;
     Router m_pages;
