@@ -26,11 +26,11 @@ class TestVenue : public test::ClientWindowTest {
 
     QJsonArray geocoderRequests() { return sandbox.requests("/api"); }
 
-    QJsonArray patches()
+    QJsonArray updates()
     {
         QJsonArray bodies;
         for (const QJsonValue &entry : sandbox.requests(path()))
-            if (entry["method"].toString() == "PATCH")
+            if (entry["method"].toString() == "PUT")
                 bodies.append(entry["body"]);
         return bodies;
     }
@@ -189,7 +189,7 @@ private slots:
         press("venueSave");
         QTRY_VERIFY(toastTitles().contains("Venue saved"));
         QTRY_VERIFY(!find("venueScreen"));
-        const QJsonArray sent = patches();
+        const QJsonArray sent = updates();
         QCOMPARE(sent.size(), 1);
         const QJsonObject saved = sent[0]["venue"].toObject();
         QCOMPARE(saved.size(), 13);
@@ -243,7 +243,7 @@ private slots:
         press("venueSave");
         QTRY_VERIFY(toastTitles().contains("Fill in at least a name or address"));
         waitForRequestsToLand();
-        QCOMPARE(patches().size(), 0);
+        QCOMPARE(updates().size(), 0);
         QVERIFY(find("venueScreen"));
     }
 
@@ -251,7 +251,7 @@ private slots:
     {
         openScreen();
         type("venueName", "Old mill");
-        sandbox.addFault({{"path", path()}, {"method", "PATCH"}, {"kind", "status"}, {"status", 500}});
+        sandbox.addFault({{"path", path()}, {"method", "PUT"}, {"kind", "status"}, {"status", 500}});
         press("venueSave");
         QTRY_VERIFY(toastTitles().contains("Failed to save venue"));
         QVERIFY(find("venueScreen"));
@@ -264,10 +264,10 @@ private slots:
         openScreen();
         type("venueName", "Old mill");
         press("venueClear");
-        QTRY_VERIFY(find("venueClearDialog"));
-        QMetaObject::invokeMethod(find("venueClearDialog"), "confirm");
+        QTRY_VERIFY(find("confirmAction"));
+        press("confirmAction");
         QTRY_VERIFY(toastTitles().contains("Venue cleared"));
-        const QJsonArray sent = patches();
+        const QJsonArray sent = updates();
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent[0].toObject().contains("venue"));
         QVERIFY(sent[0]["venue"].isNull());

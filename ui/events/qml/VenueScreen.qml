@@ -262,7 +262,6 @@ Rectangle {
             }
 
             VenueMap {
-                objectName: "venueMap"
                 width: parent.width
                 lat: form.lat
                 lng: form.lng

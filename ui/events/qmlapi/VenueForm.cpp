@@ -77,6 +77,7 @@ void VenueForm::setField(const QString &key, const QString &text)
 {
     if (!m_ready)
         return;
+    const VenueDraft before = m_draft;
     const std::optional<QString> value = venueText(text);
     if (key == QStringLiteral("formatted_address"))
         m_draft.setAddress(text);
@@ -92,28 +93,28 @@ void VenueForm::setField(const QString &key, const QString &text)
         m_draft.postalCode = value;
     else if (key == QStringLiteral("meeting_point_note"))
         m_draft.meetingPointNote = value;
-    else
-        return;
-    emit venueChanged();
+    // A field showing what the form already holds says nothing new.
+    if (!(m_draft == before))
+        emit venueChanged();
 }
 
 QString VenueForm::setLatitudeText(const QString &typed)
 {
-    const CoordinateInput input = readCoordinateInput(typed);
-    if (m_ready) {
-        m_latText = input.text;
-        m_draft.lat = input.value;
-        emit venueChanged();
-    }
-    return input.text;
+    return setCoordinateText(typed, m_latText, m_draft.lat);
 }
 
 QString VenueForm::setLongitudeText(const QString &typed)
 {
+    return setCoordinateText(typed, m_lngText, m_draft.lng);
+}
+
+QString VenueForm::setCoordinateText(const QString &typed, QString &shown, std::optional<double> &coordinate)
+{
     const CoordinateInput input = readCoordinateInput(typed);
-    if (m_ready) {
-        m_lngText = input.text;
-        m_draft.lng = input.value;
+    // Dropped characters change the field's text back even when the value stays.
+    if (m_ready && (input.text != typed || input.text != shown || input.value != coordinate)) {
+        shown = input.text;
+        coordinate = input.value;
         emit venueChanged();
     }
     return input.text;

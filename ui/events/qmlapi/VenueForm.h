@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VenuePlaceSearch.h"
 #include "venue/VenueDraft.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@ namespace tivora {
 
 class AppContext;
 class QueryObserver;
-class VenuePlaceSearch;
 
 // The venue screen of one event: the working venue, built once from the record, changed by
 // the place search, the map and the fields, and saved or cleared as an update of the event.
@@ -81,6 +81,7 @@ signals:
 
 private:
     void read();
+    QString setCoordinateText(const QString &typed, QString &shown, std::optional<double> &coordinate);
     void send(const QJsonValue &venue, const QString &successKey);
     void setSaving(bool saving);
 

@@ -45,8 +45,8 @@ void VenuePlaceSearch::setLocation(UserLocation *location)
     m_location = location;
     // A position arriving later changes the bias, so the settled text is asked again.
     if (m_location)
-        connect(m_location, &UserLocation::changed, this, [this] {
-            if (m_location->status() == QStringLiteral("ready") && m_location->hasLocation())
+        connect(location, &UserLocation::changed, this, [this, location] {
+            if (location->status() == QStringLiteral("ready") && location->hasLocation())
                 run();
         });
     emit locationChanged();
@@ -88,7 +88,10 @@ void VenuePlaceSearch::clear()
 
 std::optional<GeoPoint> VenuePlaceSearch::bias() const
 {
-    return m_location ? m_location->location() : std::nullopt;
+    const UserLocation *location = m_location.data();
+    if (location == nullptr)
+        return std::nullopt;
+    return location->location();
 }
 
 void VenuePlaceSearch::settle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserLocation.h"
 #include "venue/PlaceSuggestion.h"
 
 #include <QDateTime>
@@ -14,7 +15,6 @@ namespace tivora {
 
 class AppContext;
 class TransferProgress;
-class UserLocation;
 
 // The venue screen's place search: the typed text settles for 350 ms, then the open geocoder
 // is asked (biased towards the user when their position is known); answers are kept for a

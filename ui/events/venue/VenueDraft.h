@@ -25,6 +25,8 @@ struct VenueDraft {
     std::optional<QString> mapProvider;
     std::optional<QString> meetingPointNote;
 
+    bool operator==(const VenueDraft &) const = default;
+
     // From the event record; every field null when it has no venue.
     static VenueDraft fromEvent(const QJsonObject &event);
 
