@@ -2,9 +2,12 @@
 
 #include "api/Envelope.h"
 #include "api/Pagination.h"
+#include "api/Validator.h"
 #include "db/Database.h"
 #include "events/EventAccess.h"
 #include "events/EventStore.h"
+#include "events/ParticipantWorkbook.h"
+#include "http/BodySource.h"
 #include "http/Router.h"
 
 #include <QJsonArray>
@@ -97,56 +100,70 @@ HttpResponse list(const HttpRequest &request, const EventRef &event, const Datab
     return paginated(request, items, countOf(db, filter.where, filter.values), extra);
 }
 
-QString csvCell(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) {
-        return text;
-    }
-    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-}
+// How the export goes out; tests make it slow to follow its progress.
+struct ExportPace {
+    qint64 bytesPerSecond = 0;
+};
 
-HttpResponse exportCsv(const HttpRequest &request, const EventRef &event, const Database &db)
+HttpResponse exportWorkbook(const HttpRequest &request, const EventRef &event, const Database &db,
+                            const ExportPace &pace)
 {
     const Filter filter = filterOf(request, event.eventId);
     QSqlQuery query = db.run(QStringLiteral("SELECT * FROM participants") + filter.where +
                                  QStringLiteral(" ORDER BY last_order_at DESC, id DESC"),
                              filter.values);
-    QStringList lines{QStringLiteral("Name,Email,Phone,Orders,Tickets,Checked in,Status,Last order")};
+    QList<QVariantList> rows{{QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"),
+                              QStringLiteral("Orders"), QStringLiteral("Tickets"), QStringLiteral("Checked in"),
+                              QStringLiteral("Status"), QStringLiteral("Last order")}};
     while (query.next()) {
         const QJsonObject participant = participantJson(query.record());
-        QStringList cells;
-        for (const char *key : {"name", "email", "phone", "orders_count", "tickets_count",
-                                "tickets_checked_in", "entered_status", "last_order_at"}) {
-            cells.append(csvCell(participant.value(QString::fromLatin1(key)).toVariant().toString()));
+        QVariantList cells;
+        for (const char *key : {"name", "email", "phone", "orders_count", "tickets_count", "tickets_checked_in",
+                                "entered_status", "last_order_at"}) {
+            cells.append(participant.value(QString::fromLatin1(key)).toVariant());
         }
-        lines.append(cells.join(u','));
+        rows.append(cells);
+    }
+    const std::optional<QByteArray> workbook = participantWorkbook(rows);
+    if (!workbook) {
+        return Envelope::fail(500, QStringLiteral("The workbook could not be written"));
     }
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]+"));
     const QString eventName =
         db.one(QStringLiteral("SELECT name FROM events WHERE id = ?"), {event.eventId})->value(0).toString();
-    QString filename =
+    const QString filename =
         QStringLiteral("participants-") + QString(eventName).replace(unsafe, QStringLiteral("_"));
     HttpResponse response;
-    response.contentType = "text/csv; charset=utf-8";
-    // A byte order mark lets spreadsheet programs read the UTF-8 names right.
-    response.body = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    response.contentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+    response.stream = std::make_shared<BytesBody>(*workbook);
+    response.delivery.bytesPerSecond = pace.bytesPerSecond;
     response.headers.append(
-        {"Content-Disposition", "attachment; filename=\"" + filename.toUtf8() + ".csv\""});
+        {"Content-Disposition", "attachment; filename=\"" + filename.toUtf8() + ".xlsx\""});
     return response;
 }
 
 } // namespace
 
-void addParticipantRoutes(Router &router, const EventServices &services)
+void addParticipantRoutes(Router &router, Router &control, const EventServices &services)
 {
     const Database &db = services.events.db();
+    auto pace = std::make_shared<ExportPace>();
     const QString path = QStringLiteral("/events/{uuid}/participants");
     router.add(QStringLiteral("GET"), path,
                forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
                    return list(request, event, db);
                }));
     router.add(QStringLiteral("GET"), path + QStringLiteral("/export"),
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return exportCsv(request, event, db);
+               forEvent(services, [&db, pace](const HttpRequest &request, const EventRef &event) {
+                   return exportWorkbook(request, event, db, *pace);
                }));
+    control.add(QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/export"),
+                [pace](const HttpRequest &request) {
+                    const QJsonValue rate = Validator(request).input().value(QStringLiteral("bytes_per_second"));
+                    if (!rate.isDouble() || rate.toDouble() < 0) {
+                        return Envelope::fail(422, QStringLiteral("bytes_per_second must be a number >= 0"));
+                    }
+                    pace->bytesPerSecond = rate.toInteger();
+                    return Envelope::ok(QJsonObject{{QStringLiteral("bytes_per_second"), pace->bytesPerSecond}});
+                });
 }
