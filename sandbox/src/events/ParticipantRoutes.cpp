@@ -3,12 +3,14 @@
 #include "api/Envelope.h"
 #include "api/Pagination.h"
 #include "api/Validator.h"
+#include "auth/Accounts.h"
 #include "db/Database.h"
 #include "events/EventAccess.h"
 #include "events/EventStore.h"
 #include "events/ParticipantWorkbook.h"
 #include "http/BodySource.h"
 #include "http/Router.h"
+#include "lookups/Currencies.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +144,49 @@ HttpResponse exportWorkbook(const HttpRequest &request, const EventRef &event, c
     return response;
 }
 
+// A published event "Crowd (N)" with N plain participants, for long lists.
+HttpResponse generate(const HttpRequest &request, const EventServices &services)
+{
+    Validator input(request);
+    const qint64 count = input.integer(QStringLiteral("count"), 5000, 1, 50000);
+    QString email = input.optionalText(QStringLiteral("email"));
+    if (email.isEmpty()) {
+        email = QStringLiteral("demo@tivora.app");
+    }
+    const std::optional<User> user = services.accounts.findByEmail(email);
+    if (!user || !user->organizerId) {
+        input.fail(QStringLiteral("email"), QStringLiteral("The selected email is invalid."));
+    }
+    if (!input.passes()) {
+        return input.failure();
+    }
+    const Database &db = services.events.db();
+    QString uuid;
+    db.transaction([&] {
+        EventFields fields;
+        fields.name = QStringLiteral("Crowd (%1)").arg(count);
+        fields.timezone = QStringLiteral("UTC");
+        fields.published = true;
+        fields.currencyId = Currencies::idOf(QStringLiteral("EUR"));
+        const qint64 eventId = services.events.create(*user->organizerId, fields).value_or(0);
+        services.events.addSystemCategory(eventId, std::nullopt);
+        QSqlQuery insert = db.prepare(QStringLiteral(
+            "INSERT INTO participants (event_id, participant_key, name, email, search_folded, last_order_at,"
+            " tickets_total, tickets_checked_in) VALUES (?, ?, ?, ?, ?, ?, 1, ?)"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (qint64 i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("Guest %1").arg(i + 1);
+            const QString address = QStringLiteral("guest%1@crowd.example").arg(i + 1);
+            Database::execute(insert, {eventId, QStringLiteral("crowd-%1-%2").arg(eventId).arg(i), name, address,
+                                       (name + u' ' + address).toLower(), storedTime(now.addSecs(-60 * (i + 1))),
+                                       i % 2});
+        }
+        uuid = db.one(QStringLiteral("SELECT uuid FROM events WHERE id = ?"), {eventId})->value(0).toString();
+    });
+    return Envelope::ok(QJsonObject{{QStringLiteral("event_uuid"), uuid}, {QStringLiteral("participants"), count}},
+                        201);
+}
+
 } // namespace
 
 void addParticipantRoutes(Router &router, Router &control, const EventServices &services)
@@ -157,6 +202,8 @@ void addParticipantRoutes(Router &router, Router &control, const EventServices &
                forEvent(services, [&db, pace](const HttpRequest &request, const EventRef &event) {
                    return exportWorkbook(request, event, db, *pace);
                }));
+    control.add(QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/generate"),
+                [services](const HttpRequest &request) { return generate(request, services); });
     control.add(QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/export"),
                 [pace](const HttpRequest &request) {
                     const QJsonValue rate = Validator(request).input().value(QStringLiteral("bytes_per_second"));
