@@ -132,18 +132,22 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("entered");
-        QTest::newRow("all") << "" << "";
-        QTest::newRow("not yet, searched") << "мария" << "no";
-        QTest::newRow("checked in") << "" << "yes";
-        QTest::newRow("nobody") << "no such person" << "";
+        QTest::newRow("all") << ""
+                             << "";
+        QTest::newRow("not yet, searched") << "мария"
+                                           << "no";
+        QTest::newRow("checked in") << ""
+                                    << "yes";
+        QTest::newRow("nobody") << "no such person"
+                                << "";
     }
     void workbookOfTheFilteredRows()
     {
         QFETCH(QString, search);
         QFETCH(QString, entered);
         const int total = meta(search, entered)["total"].toInt();
-        const DownloadResult result =
-            test::await(downloads()->downloadAuthorizedFile(exportPath(search, entered), "participants-x", "xlsx"));
+        const DownloadResult result = test::await(
+            downloads()->downloadAuthorizedFile(exportPath(search, entered), "participants-x", "xlsx"));
         QVERIFY2(result.ok(), qPrintable(result.error ? result.error->message : QString()));
         QCOMPARE(QFileInfo(result.savedPath).fileName(), QStringLiteral("participants-x.xlsx"));
         QVERIFY(!zipPart(result.savedPath, "[Content_Types].xml").isEmpty());
@@ -158,9 +162,10 @@ private slots:
         TransferProgress progress;
         QList<double> seen;
         connect(&progress, &TransferProgress::changed, this, [&] { seen.append(progress.fraction()); });
-        const DownloadResult result = test::await(
-            downloads()->downloadAuthorizedFile(exportPath(), "slow", "xlsx", QStringLiteral("export"), &progress),
-            60000);
+        const DownloadResult result =
+            test::await(downloads()->downloadAuthorizedFile(exportPath(), "slow", "xlsx",
+                                                            QStringLiteral("export"), &progress),
+                        60000);
         QVERIFY(result.ok());
         QVERIFY(progress.bytesTotal() > 0);
         QCOMPARE(progress.bytesDone(), QFileInfo(result.savedPath).size());
@@ -180,7 +185,8 @@ private slots:
         QFETCH(QJsonObject, fault);
         fault.insert("path", "/events/" + uuid + "/participants/export");
         sandbox.addFault(fault);
-        const DownloadResult result = test::await(downloads()->downloadAuthorizedFile(exportPath(), "failed", "xlsx"));
+        const DownloadResult result =
+            test::await(downloads()->downloadAuthorizedFile(exportPath(), "failed", "xlsx"));
         QVERIFY(!result.ok());
         QVERIFY(result.savedPath.isEmpty());
         QCOMPARE(filesInFolder(), QStringList());
@@ -192,7 +198,8 @@ private slots:
     {
         QSignalSpy refreshes(client.api.get(), &ApiClient::tokenRefreshStarted);
         sandbox.expireTokens();
-        const DownloadResult result = test::await(downloads()->downloadAuthorizedFile(exportPath(), "renewed", "xlsx"));
+        const DownloadResult result =
+            test::await(downloads()->downloadAuthorizedFile(exportPath(), "renewed", "xlsx"));
         QVERIFY2(result.ok(), qPrintable(result.error ? result.error->message : QString()));
         QCOMPARE(refreshes.size(), 1);
         QCOMPARE(sandbox.requests("/events/" + uuid + "/participants/export").size(), 2);
@@ -205,7 +212,8 @@ private slots:
         QSignalSpy refreshes(client.api.get(), &ApiClient::tokenRefreshStarted);
         sandbox.expireTokens();
         sandbox.addFault({{"path", "/auth/refresh"}, {"kind", "status"}, {"status", 401}, {"count", -1}});
-        const DownloadResult result = test::await(downloads()->downloadAuthorizedFile(exportPath(), "refused", "xlsx"));
+        const DownloadResult result =
+            test::await(downloads()->downloadAuthorizedFile(exportPath(), "refused", "xlsx"));
         QVERIFY(!result.ok());
         QCOMPARE(result.error->message, QStringLiteral("Download failed (401)"));
         QCOMPARE(refreshes.size(), 1);
@@ -219,8 +227,10 @@ private slots:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier export");
         earlier.close();
-        const DownloadResult first = test::await(downloads()->downloadAuthorizedFile(exportPath(), "guests", "xlsx"));
-        const DownloadResult second = test::await(downloads()->downloadAuthorizedFile(exportPath(), "guests", "xlsx"));
+        const DownloadResult first =
+            test::await(downloads()->downloadAuthorizedFile(exportPath(), "guests", "xlsx"));
+        const DownloadResult second =
+            test::await(downloads()->downloadAuthorizedFile(exportPath(), "guests", "xlsx"));
         QVERIFY(first.ok() && second.ok());
         QCOMPARE(QFileInfo(first.savedPath).fileName(), QStringLiteral("guests (1).xlsx"));
         QCOMPARE(QFileInfo(second.savedPath).fileName(), QStringLiteral("guests (2).xlsx"));

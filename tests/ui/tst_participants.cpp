@@ -93,7 +93,8 @@ class TestParticipants : public test::ClientWindowTest {
 
     QStringList savedFiles() const
     {
-        return QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(downloads.path())
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
 private slots:
@@ -132,6 +133,15 @@ private slots:
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().at(1).toInt(), 20);
         QCOMPARE(model()->data(model()->index(0, 0), Qt::UserRole + 1).toString(), firstKey);
+
+        // F5 reads the loaded pages again, in place.
+        waitForRequestsToLand();
+        sandbox.clearRequests();
+        key(Qt::Key_F5);
+        QTRY_VERIFY(sandbox.requests("/events/" + uuid + "/participants").size() >= 2);
+        waitForRequestsToLand();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(rows(), 40);
     }
 
     void filterAndSearch()
@@ -139,14 +149,19 @@ private slots:
         openScreen();
         QMetaObject::invokeMethod(find("participantFilters"), "selected", Q_ARG(QVariant, QVariant("no")));
         key(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(findAllIn(find("participantsSearch"), "searchLine").first()->hasActiveFocus());
         type("participantsSearch", QStringLiteral("мария"));
         QTRY_VERIFY(textOf("participantsSummary") != QStringLiteral("Participants: 1,000"));
         waitForRequestsToLand();
         const QJsonArray sent = sandbox.requests("/events/" + uuid + "/participants");
         const QString lastQuery = sent.last()["query"].toString();
-        QVERIFY2(lastQuery.contains("entered=no") && lastQuery.contains("search=%D0%BC"), qPrintable(lastQuery));
+        QVERIFY2(lastQuery.contains("entered=no") && lastQuery.contains("search=%D0%BC"),
+                 qPrintable(lastQuery));
         for (int row = 0; row < rows(); ++row)
-            QVERIFY(model()->data(model()->index(row, 0), Qt::UserRole + 2).toString().contains(QStringLiteral("Мария")));
+            QVERIFY(model()
+                        ->data(model()->index(row, 0), Qt::UserRole + 2)
+                        .toString()
+                        .contains(QStringLiteral("Мария")));
         // Typing pauses once: the search is one request, not one per key.
         int searched = 0;
         for (const QJsonValue &entry : sent)

@@ -517,7 +517,8 @@ QVariant Seeder::event(int index, const QString &name, Kind kind, bool russian)
 void Seeder::crowd(const QVariant &eventId)
 {
     const auto contact = [](const char *labelKey, const QString &value) {
-        return QJsonObject{{QStringLiteral("label_key"), QLatin1String(labelKey)}, {QStringLiteral("value"), value}};
+        return QJsonObject{{QStringLiteral("label_key"), QLatin1String(labelKey)},
+                           {QStringLiteral("value"), value}};
     };
     for (int p = 0; p < kCrowdSize; ++p) {
         QVariant name = text(kFirstNames[p % std::size(kFirstNames)]) + u' ' +
@@ -567,10 +568,10 @@ void Seeder::crowd(const QVariant &eventId)
                                        {QStringLiteral("value"), QStringLiteral("Vegetarian, no nuts")}});
         }
         const QString folded = (name.toString() + u' ' + email + u' ' + phone.toString()).toLower();
-        Database::execute(m_statements.participant,
-                          {eventId, QStringLiteral("crowd-%1").arg(p), name, email, phone, folded,
-                           jsonText(contacts), jsonText(answers), storedTime(m_now.addSecs(-600 * qint64(p + 1))),
-                           1 + p % 3, tickets, tickets, checkedIn});
+        Database::execute(m_statements.participant, {eventId, QStringLiteral("crowd-%1").arg(p), name, email,
+                                                     phone, folded, jsonText(contacts), jsonText(answers),
+                                                     storedTime(m_now.addSecs(-600 * qint64(p + 1))),
+                                                     1 + p % 3, tickets, tickets, checkedIn});
     }
 }
 

@@ -115,13 +115,14 @@ HttpResponse exportWorkbook(const HttpRequest &request, const EventRef &event, c
                                  QStringLiteral(" ORDER BY last_order_at DESC, id DESC"),
                              filter.values);
     QList<QVariantList> rows{{QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"),
-                              QStringLiteral("Orders"), QStringLiteral("Tickets"), QStringLiteral("Checked in"),
-                              QStringLiteral("Status"), QStringLiteral("Last order")}};
+                              QStringLiteral("Orders"), QStringLiteral("Tickets"),
+                              QStringLiteral("Checked in"), QStringLiteral("Status"),
+                              QStringLiteral("Last order")}};
     while (query.next()) {
         const QJsonObject participant = participantJson(query.record());
         QVariantList cells;
-        for (const char *key : {"name", "email", "phone", "orders_count", "tickets_count", "tickets_checked_in",
-                                "entered_status", "last_order_at"}) {
+        for (const char *key : {"name", "email", "phone", "orders_count", "tickets_count",
+                                "tickets_checked_in", "entered_status", "last_order_at"}) {
             cells.append(participant.value(QString::fromLatin1(key)).toVariant());
         }
         rows.append(cells);
@@ -177,14 +178,14 @@ HttpResponse generate(const HttpRequest &request, const EventServices &services)
         for (qint64 i = 0; i < count; ++i) {
             const QString name = QStringLiteral("Guest %1").arg(i + 1);
             const QString address = QStringLiteral("guest%1@crowd.example").arg(i + 1);
-            Database::execute(insert, {eventId, QStringLiteral("crowd-%1-%2").arg(eventId).arg(i), name, address,
-                                       (name + u' ' + address).toLower(), storedTime(now.addSecs(-60 * (i + 1))),
-                                       i % 2});
+            Database::execute(insert, {eventId, QStringLiteral("crowd-%1-%2").arg(eventId).arg(i), name,
+                                       address, (name + u' ' + address).toLower(),
+                                       storedTime(now.addSecs(-60 * (i + 1))), i % 2});
         }
         uuid = db.one(QStringLiteral("SELECT uuid FROM events WHERE id = ?"), {eventId})->value(0).toString();
     });
-    return Envelope::ok(QJsonObject{{QStringLiteral("event_uuid"), uuid}, {QStringLiteral("participants"), count}},
-                        201);
+    return Envelope::ok(
+        QJsonObject{{QStringLiteral("event_uuid"), uuid}, {QStringLiteral("participants"), count}}, 201);
 }
 
 } // namespace
@@ -204,13 +205,14 @@ void addParticipantRoutes(Router &router, Router &control, const EventServices &
                }));
     control.add(QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/generate"),
                 [services](const HttpRequest &request) { return generate(request, services); });
-    control.add(QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/export"),
-                [pace](const HttpRequest &request) {
-                    const QJsonValue rate = Validator(request).input().value(QStringLiteral("bytes_per_second"));
-                    if (!rate.isDouble() || rate.toDouble() < 0) {
-                        return Envelope::fail(422, QStringLiteral("bytes_per_second must be a number >= 0"));
-                    }
-                    pace->bytesPerSecond = rate.toInteger();
-                    return Envelope::ok(QJsonObject{{QStringLiteral("bytes_per_second"), pace->bytesPerSecond}});
-                });
+    control.add(
+        QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/export"),
+        [pace](const HttpRequest &request) {
+            const QJsonValue rate = Validator(request).input().value(QStringLiteral("bytes_per_second"));
+            if (!rate.isDouble() || rate.toDouble() < 0) {
+                return Envelope::fail(422, QStringLiteral("bytes_per_second must be a number >= 0"));
+            }
+            pace->bytesPerSecond = rate.toInteger();
+            return Envelope::ok(QJsonObject{{QStringLiteral("bytes_per_second"), pace->bytesPerSecond}});
+        });
 }

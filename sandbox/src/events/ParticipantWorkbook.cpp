@@ -32,8 +32,8 @@ bool write(const QString &path, const QList<QVariantList> &rows)
             if (isNumber(cell))
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.toDouble(), nullptr);
             else if (!cell.isNull())
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.toString().toUtf8().constData(),
-                                       nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
+                                       cell.toString().toUtf8().constData(), nullptr);
         }
     }
     return workbook_close(workbook) == LXW_NO_ERROR;
@@ -50,8 +50,9 @@ QByteArray xmlText(const QString &text)
 
 QByteArray sheetXml(const QList<QVariantList> &rows)
 {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
     for (qsizetype r = 0; r < rows.size(); ++r) {
         xml += "<row r=\"" + QByteArray::number(r + 1) + "\">";
         for (const QVariant &cell : rows.at(r)) {
@@ -77,7 +78,8 @@ bool write(const QString &path, const QList<QVariantList> &rows)
     const QList<std::pair<const char *, QByteArray>> parts{
         {"[Content_Types].xml",
          head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"rels\" "
+                "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
                 "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
                 "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"

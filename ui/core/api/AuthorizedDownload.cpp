@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 namespace tivora {
@@ -106,20 +106,21 @@ QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString
                                                                    TransferProgress *progress)
 {
     const QString fileName = downloadFileName(filenameHint, extension, fallbackName);
-    return thenAlive(m_client->tokens()->getAccessToken(), this,
-                     [this, path, fileName, progress = QPointer(progress)](const std::optional<QString> &token) {
-                         if (!token) {
-                             return QtFuture::makeReadyFuture(
-                                 DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
-                         }
-                         QString base = m_client->config().baseUrl;
-                         if (base.endsWith(QLatin1Char('/')))
-                             base.chop(1);
-                         const QString separator =
-                             path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-                         const QUrl address = QUrl::fromEncoded((base + separator + path).toUtf8());
-                         return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName, progress, true);
-                     })
+    return thenAlive(
+               m_client->tokens()->getAccessToken(), this,
+               [this, path, fileName, progress = QPointer(progress)](const std::optional<QString> &token) {
+                   if (!token) {
+                       return QtFuture::makeReadyFuture(
+                           DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
+                   }
+                   QString base = m_client->config().baseUrl;
+                   if (base.endsWith(QLatin1Char('/')))
+                       base.chop(1);
+                   const QString separator =
+                       path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+                   const QUrl address = QUrl::fromEncoded((base + separator + path).toUtf8());
+                   return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName, progress, true);
+               })
         .unwrap();
 }
 
@@ -154,14 +155,15 @@ QFuture<DownloadResult> AuthorizedDownload::fetchAndSave(const QUrl &address, co
                 mayRenewToken](const HttpResponse &r) -> QFuture<DownloadResult> {
                    if (r.received && r.status == 401 && mayRenewToken) {
                        // An expired token: renewed once, with every request that met it too.
-                       return thenAlive(m_client->renewToken(), this,
-                                        [this, address, fileName, progress](const std::optional<QString> &token) {
-                                            if (!token)
-                                                return QtFuture::makeReadyFuture(DownloadResult{
-                                                    {}, ApiError::local(QStringLiteral("Download failed (401)"))});
-                                            return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName,
-                                                                progress, false);
-                                        })
+                       return thenAlive(
+                                  m_client->renewToken(), this,
+                                  [this, address, fileName, progress](const std::optional<QString> &token) {
+                                      if (!token)
+                                          return QtFuture::makeReadyFuture(DownloadResult{
+                                              {}, ApiError::local(QStringLiteral("Download failed (401)"))});
+                                      return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName,
+                                                          progress, false);
+                                  })
                            .unwrap();
                    }
                    return QtFuture::makeReadyFuture(saved(r, fileName));

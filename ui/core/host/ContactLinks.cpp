@@ -109,8 +109,8 @@ bool ContactLinks::systemHandles(const QString &scheme)
 {
 #if defined(Q_OS_LINUX)
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/") + scheme});
     if (!query.waitForFinished(2000)) {
         query.kill();
         query.waitForFinished(500);

@@ -161,8 +161,7 @@ QJsonObject PagedListModel::firstPageMeta() const
     if (!m_observer)
         return {};
     const QJsonArray pages = m_observer->data().toObject().value(QLatin1String("pages")).toArray();
-    return pages.isEmpty() ? QJsonObject()
-                           : pages.first().toObject().value(QLatin1String("meta")).toObject();
+    return pages.isEmpty() ? QJsonObject() : pages.first().toObject().value(QLatin1String("meta")).toObject();
 }
 
 bool PagedListModel::canFetchMore(const QModelIndex &parent) const

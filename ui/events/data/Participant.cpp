@@ -10,10 +10,7 @@ namespace tivora {
 
 namespace {
 
-constexpr QLatin1String L1(const char *text)
-{
-    return QLatin1String(text);
-}
+using L1 = QLatin1String;
 
 // Counts may come as floats ("3.0"); anything else reads as 0.
 qint64 count(const QJsonObject &object, QLatin1String key)

@@ -29,7 +29,7 @@ Rectangle {
     }
 
     ContactActions {
-        id: contacts
+        id: contactActions
 
         failedTitleKey: "eventParticipants.toast.contactFailedTitle"
         failedBodyKey: "eventParticipants.toast.contactFailedBody"
@@ -236,7 +236,7 @@ Rectangle {
 
         delegate: ParticipantCard {
             width: ListView.view.width
-            contacts: contacts
+            contacts: contactActions
             current: ListView.isCurrentItem && ListView.view.activeFocus
         }
 

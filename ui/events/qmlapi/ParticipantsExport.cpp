@@ -34,8 +34,7 @@ void ParticipantsExport::start(const QString &uuid, const QString &eventTitle, c
     m_running = true;
     m_progress->report(0, 0);
     emit runningChanged();
-    const QString hint =
-        participantsExportHint(eventTitle, entered, QDateTime::currentDateTimeUtc().date());
+    const QString hint = participantsExportHint(eventTitle, entered, QDateTime::currentDateTimeUtc().date());
     thenAlive(m_context->core()->downloads()->downloadAuthorizedFile(
                   EventsApi::participantsExportPath(uuid, search.trimmed(), entered), hint,
                   QStringLiteral("xlsx"), QStringLiteral("export"), m_progress),
@@ -46,12 +45,14 @@ void ParticipantsExport::start(const QString &uuid, const QString &eventTitle, c
                       const QFileInfo file(result.savedPath);
                       m_context->toasts()->success(
                           m_context->t(QStringLiteral("eventParticipants.export.savedTitle")),
-                          m_context->t(QStringLiteral("eventParticipants.export.savedBody"),
-                                       {{QStringLiteral("file"), file.fileName()},
-                                        {QStringLiteral("folder"), QDir::toNativeSeparators(file.absolutePath())}}));
+                          m_context->t(
+                              QStringLiteral("eventParticipants.export.savedBody"),
+                              {{QStringLiteral("file"), file.fileName()},
+                               {QStringLiteral("folder"), QDir::toNativeSeparators(file.absolutePath())}}));
                   } else {
-                      m_context->toasts()->error(m_context->t(QStringLiteral("eventParticipants.export.errorTitle")),
-                                                 m_context->t(QStringLiteral("eventParticipants.export.errorBody")));
+                      m_context->toasts()->error(
+                          m_context->t(QStringLiteral("eventParticipants.export.errorTitle")),
+                          m_context->t(QStringLiteral("eventParticipants.export.errorBody")));
                   }
                   emit finished(result.ok() ? result.savedPath : QString());
               });

@@ -15,10 +15,7 @@ namespace tivora {
 
 namespace {
 
-constexpr QLatin1String L1(const char *text)
-{
-    return QLatin1String(text);
-}
+using L1 = QLatin1String;
 
 QString badgeName(CheckInBadge badge)
 {
@@ -91,10 +88,11 @@ QVariantList ParticipantsListModel::pills() const
     const std::optional<QJsonObject> counts = json::object(firstPageMeta(), L1("counts"));
     const auto pill = [&](const QString &id, const char *labelKey, const char *countKey) {
         const std::optional<double> count = counts ? json::number(*counts, L1(countKey)) : std::nullopt;
-        return QVariantMap{{QStringLiteral("id"), id},
-                           {QStringLiteral("label"), m_context ? m_context->t(QLatin1String(labelKey)) : QString()},
-                           {QStringLiteral("count"),
-                            count ? QVariant(formatNumber(*count, false, language())) : QVariant()}};
+        return QVariantMap{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("label"), m_context ? m_context->t(QLatin1String(labelKey)) : QString()},
+            {QStringLiteral("count"),
+             count ? QVariant(formatNumber(*count, false, language())) : QVariant()}};
     };
     return {pill(QStringLiteral("all"), "eventParticipants.filter.all", "total"),
             pill(QStringLiteral("yes"), "eventParticipants.filter.entered", "entered"),
@@ -205,8 +203,8 @@ QVariant ParticipantsListModel::data(const QModelIndex &index, int role) const
         return actions;
     }
     case ExpandableRole:
-        return !effectiveEmail(p).isEmpty() || !effectivePhone(p).isEmpty() || !telegramContact(p).isEmpty() ||
-               !p.custom_answers.isEmpty();
+        return !effectiveEmail(p).isEmpty() || !effectivePhone(p).isEmpty() ||
+               !telegramContact(p).isEmpty() || !p.custom_answers.isEmpty();
     case BuyerRouteRole:
         return QStringLiteral("/buyers/") + QString::fromLatin1(QUrl::toPercentEncoding(p.participant_key));
     default:
