@@ -178,7 +178,8 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("fault");
         QTest::newRow("500") << QJsonObject{{"kind", "status"}, {"status", 500}, {"body", "boom"}};
-        QTest::newRow("connection dropped") << QJsonObject{{"kind", "drop"}};
+        // Every time: the network layer sends a GET again on a fresh connection once.
+        QTest::newRow("connection dropped") << QJsonObject{{"kind", "drop"}, {"count", -1}};
     }
     void failureLeavesNoFile()
     {
