@@ -27,6 +27,8 @@ packages=(
 
   # Update packages: reading ZIP archives (and writing hostile ones in the tests).
   libzip-dev
+  # The sandbox's participants export: a real spreadsheet (without it, put together with libzip).
+  libxlsxwriter-dev
 
   # Linux packages: the .deb (cpack, dpkg-shlibdeps from dpkg-dev) checked with lintian and
   # desktop-file-validate, the portable ZIP (zip, unzip), its install.sh registering tivora:

@@ -51,7 +51,7 @@ Sandbox::Sandbox(const SandboxOptions &options)
     addScheduleRoutes(m_api, events);
     addTicketCategoryRoutes(m_api, events);
     addCustomFieldRoutes(m_api, events);
-    addParticipantRoutes(m_api, events);
+    addParticipantRoutes(m_api, m_control, events);
     addScannerRoutes(m_api, events);
     addOrderRoutes(m_api, events);
     addAnalyticsRoutes(m_api, events);

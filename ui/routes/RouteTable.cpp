@@ -46,7 +46,7 @@ const QList<RouteDef> &routeTable()
         later("/events/{uuid}/schedule"),
         {"/events/{uuid}/tickets", RouteArea::Screen, kEvents + "TicketsScreen.qml"},
         {"/events/{uuid}/custom-fields", RouteArea::Screen, kEvents + "CustomFieldsScreen.qml"},
-        later("/events/{uuid}/participants"),
+        {"/events/{uuid}/participants", RouteArea::Screen, kEvents + "ParticipantsScreen.qml"},
         {"/orders", RouteArea::Screen, kSales + "OrdersScreen.qml"},
         {"/orders/{signature}", RouteArea::Screen, kSales + "OrderDetailScreen.qml"},
         later("/buyers"),

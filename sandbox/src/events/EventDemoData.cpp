@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kDemoEvents = 320;
 constexpr int kRussianEvents = 12;
+// The demo account's crowd: one more event, after the numbered ones.
+constexpr int kCrowdSize = 1000;
+const char *const kCrowdEventName = "Open-air festival 2026";
 constexpr qint64 kLanguageRu = 1;
 constexpr qint64 kLanguageEn = 2;
 constexpr qint64 kLanguageSr = 3;
@@ -266,7 +269,10 @@ public:
         m_now.setTime(QTime(m_now.time().hour(), 0));
     }
 
-    void event(int index, const QString &name, Kind kind, bool russian);
+    // The new event's id.
+    QVariant event(int index, const QString &name, Kind kind, bool russian);
+    // A thousand guests, with every case the participants screen has to get right.
+    void crowd(const QVariant &eventId);
 
 private:
     int pick(int n) { return int(m_random() % unsigned(n)); }
@@ -305,7 +311,7 @@ QVariantList Seeder::verticalCovers(const QString &created)
     return *m_verticalCovers;
 }
 
-void Seeder::event(int index, const QString &name, Kind kind, bool russian)
+QVariant Seeder::event(int index, const QString &name, Kind kind, bool russian)
 {
     // Drawn before anything else, so every event gets the same numbers whatever was seeded before.
     m_random.seed(std::mt19937::result_type(qHash(m_seed, 20260501) + uint(index) * 7919u));
@@ -505,6 +511,68 @@ void Seeder::event(int index, const QString &name, Kind kind, bool russian)
         for (const QVariant &verticalId : verticalCovers(created))
             Database::execute(m_statements.cover, {eventId, verticalId, order++});
     }
+    return eventId;
+}
+
+void Seeder::crowd(const QVariant &eventId)
+{
+    const auto contact = [](const char *labelKey, const QString &value) {
+        return QJsonObject{{QStringLiteral("label_key"), QLatin1String(labelKey)},
+                           {QStringLiteral("value"), value}};
+    };
+    for (int p = 0; p < kCrowdSize; ++p) {
+        QVariant name = text(kFirstNames[p % std::size(kFirstNames)]) + u' ' +
+                        text(kLastNames[(p / 10) % std::size(kLastNames)]);
+        QString email = QStringLiteral("crowd.%1@example.com").arg(p);
+        QVariant phone = p % 4 ? QVariant(QStringLiteral("+381 63 %1").arg(2000000 + p * 37)) : QVariant();
+        QJsonArray contacts;
+        int tickets = 1 + (p % 6 == 0 ? 2 : 0);
+        int checkedIn = p % 3 == 0 ? tickets : (p % 6 == 1 ? 0 : (tickets > 1 ? 1 : 0));
+        switch (p) { // the newest orders, so they head the list
+        case 0:
+            name = QStringLiteral("<b>Bold</b> & Co");
+            break;
+        case 1: // no name; an address that would add a recipient and a subject to a mail link
+            name = QVariant();
+            email = QStringLiteral("guest@example.com?cc=boss@example.com&subject=hi");
+            break;
+        case 2: // what the checkout asked for differs from what is stored
+            phone = QStringLiteral("+381 11 000 0000");
+            contacts = {contact("contact_phone", QStringLiteral("+7 (912) 345-67-89")),
+                        contact("contact_email", QStringLiteral("checkout.2@example.com"))};
+            break;
+        case 3:
+            contacts = {contact("contact_telegram", QStringLiteral("@@crowd_handle"))};
+            break;
+        case 4: // a gift nobody can check in with
+            tickets = 0;
+            checkedIn = 0;
+            break;
+        case 5:
+            tickets = 3;
+            checkedIn = 1;
+            break;
+        default:
+            if (p % 9 == 4)
+                contacts = {contact("contact_telegram", QStringLiteral("@crowd_%1").arg(p))};
+        }
+        QJsonArray answers;
+        if (p % 5 != 4) {
+            answers.append(QJsonObject{{QStringLiteral("custom_field_id"), 1},
+                                       {QStringLiteral("label"), QStringLiteral("T-shirt size")},
+                                       {QStringLiteral("value"), QStringLiteral("SMLX").mid(p % 4, 1)}});
+        }
+        if (p % 7 == 0) {
+            answers.append(QJsonObject{{QStringLiteral("custom_field_id"), 2},
+                                       {QStringLiteral("label"), QStringLiteral("Dietary needs")},
+                                       {QStringLiteral("value"), QStringLiteral("Vegetarian, no nuts")}});
+        }
+        const QString folded = (name.toString() + u' ' + email + u' ' + phone.toString()).toLower();
+        Database::execute(m_statements.participant, {eventId, QStringLiteral("crowd-%1").arg(p), name, email,
+                                                     phone, folded, jsonText(contacts), jsonText(answers),
+                                                     storedTime(m_now.addSecs(-600 * qint64(p + 1))),
+                                                     1 + p % 3, tickets, tickets, checkedIn});
+    }
 }
 
 } // namespace
@@ -520,7 +588,8 @@ void seedDemoEvents(const Database &db, qint64 organizerId, DemoEventSet set, co
     }
     const bool russian = set == DemoEventSet::Russian;
     const int count = russian ? kRussianEvents : kDemoEvents;
-    if (present.size() >= count) {
+    const int expected = count + (russian ? 0 : 1);
+    if (present.size() >= expected) {
         return;
     }
     db.transaction([&] {
@@ -539,5 +608,7 @@ void seedDemoEvents(const Database &db, qint64 organizerId, DemoEventSet set, co
             }
             seeder.event(index, name, russian ? kindOf(index * 3 + 1) : kindOf(index), russian);
         }
+        if (!russian && !present.contains(QStringLiteral("demo-%1").arg(count, 3, 10, QLatin1Char('0'))))
+            seeder.crowd(seeder.event(count, text(kCrowdEventName), Kind::Later, false));
     });
 }

@@ -2,10 +2,15 @@
 
 #include "api/Envelope.h"
 #include "api/Pagination.h"
+#include "api/Validator.h"
+#include "auth/Accounts.h"
 #include "db/Database.h"
 #include "events/EventAccess.h"
 #include "events/EventStore.h"
+#include "events/ParticipantWorkbook.h"
+#include "http/BodySource.h"
 #include "http/Router.h"
+#include "lookups/Currencies.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,56 +102,117 @@ HttpResponse list(const HttpRequest &request, const EventRef &event, const Datab
     return paginated(request, items, countOf(db, filter.where, filter.values), extra);
 }
 
-QString csvCell(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) {
-        return text;
-    }
-    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-}
+// How the export goes out; tests make it slow to follow its progress.
+struct ExportPace {
+    qint64 bytesPerSecond = 0;
+};
 
-HttpResponse exportCsv(const HttpRequest &request, const EventRef &event, const Database &db)
+HttpResponse exportWorkbook(const HttpRequest &request, const EventRef &event, const Database &db,
+                            const ExportPace &pace)
 {
     const Filter filter = filterOf(request, event.eventId);
     QSqlQuery query = db.run(QStringLiteral("SELECT * FROM participants") + filter.where +
                                  QStringLiteral(" ORDER BY last_order_at DESC, id DESC"),
                              filter.values);
-    QStringList lines{QStringLiteral("Name,Email,Phone,Orders,Tickets,Checked in,Status,Last order")};
+    QList<QVariantList> rows{{QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"),
+                              QStringLiteral("Orders"), QStringLiteral("Tickets"),
+                              QStringLiteral("Checked in"), QStringLiteral("Status"),
+                              QStringLiteral("Last order")}};
     while (query.next()) {
         const QJsonObject participant = participantJson(query.record());
-        QStringList cells;
+        QVariantList cells;
         for (const char *key : {"name", "email", "phone", "orders_count", "tickets_count",
                                 "tickets_checked_in", "entered_status", "last_order_at"}) {
-            cells.append(csvCell(participant.value(QString::fromLatin1(key)).toVariant().toString()));
+            cells.append(participant.value(QString::fromLatin1(key)).toVariant());
         }
-        lines.append(cells.join(u','));
+        rows.append(cells);
+    }
+    const std::optional<QByteArray> workbook = participantWorkbook(rows);
+    if (!workbook) {
+        return Envelope::fail(500, QStringLiteral("The workbook could not be written"));
     }
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]+"));
     const QString eventName =
         db.one(QStringLiteral("SELECT name FROM events WHERE id = ?"), {event.eventId})->value(0).toString();
-    QString filename =
+    const QString filename =
         QStringLiteral("participants-") + QString(eventName).replace(unsafe, QStringLiteral("_"));
     HttpResponse response;
-    response.contentType = "text/csv; charset=utf-8";
-    // A byte order mark lets spreadsheet programs read the UTF-8 names right.
-    response.body = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    response.contentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+    response.stream = std::make_shared<BytesBody>(*workbook);
+    response.delivery.bytesPerSecond = pace.bytesPerSecond;
     response.headers.append(
-        {"Content-Disposition", "attachment; filename=\"" + filename.toUtf8() + ".csv\""});
+        {"Content-Disposition", "attachment; filename=\"" + filename.toUtf8() + ".xlsx\""});
     return response;
+}
+
+// A published event "Crowd (N)" with N plain participants, for long lists.
+HttpResponse generate(const HttpRequest &request, const EventServices &services)
+{
+    Validator input(request);
+    const qint64 count = input.integer(QStringLiteral("count"), 5000, 1, 50000);
+    QString email = input.optionalText(QStringLiteral("email"));
+    if (email.isEmpty()) {
+        email = QStringLiteral("demo@tivora.app");
+    }
+    const std::optional<User> user = services.accounts.findByEmail(email);
+    if (!user || !user->organizerId) {
+        input.fail(QStringLiteral("email"), QStringLiteral("The selected email is invalid."));
+    }
+    if (!input.passes()) {
+        return input.failure();
+    }
+    const Database &db = services.events.db();
+    QString uuid;
+    db.transaction([&] {
+        EventFields fields;
+        fields.name = QStringLiteral("Crowd (%1)").arg(count);
+        fields.timezone = QStringLiteral("UTC");
+        fields.published = true;
+        fields.currencyId = Currencies::idOf(QStringLiteral("EUR"));
+        const qint64 eventId = services.events.create(*user->organizerId, fields).value_or(0);
+        services.events.addSystemCategory(eventId, std::nullopt);
+        QSqlQuery insert = db.prepare(QStringLiteral(
+            "INSERT INTO participants (event_id, participant_key, name, email, search_folded, last_order_at,"
+            " tickets_total, tickets_checked_in) VALUES (?, ?, ?, ?, ?, ?, 1, ?)"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (qint64 i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("Guest %1").arg(i + 1);
+            const QString address = QStringLiteral("guest%1@crowd.example").arg(i + 1);
+            Database::execute(insert, {eventId, QStringLiteral("crowd-%1-%2").arg(eventId).arg(i), name,
+                                       address, (name + u' ' + address).toLower(),
+                                       storedTime(now.addSecs(-60 * (i + 1))), i % 2});
+        }
+        uuid = db.one(QStringLiteral("SELECT uuid FROM events WHERE id = ?"), {eventId})->value(0).toString();
+    });
+    return Envelope::ok(
+        QJsonObject{{QStringLiteral("event_uuid"), uuid}, {QStringLiteral("participants"), count}}, 201);
 }
 
 } // namespace
 
-void addParticipantRoutes(Router &router, const EventServices &services)
+void addParticipantRoutes(Router &router, Router &control, const EventServices &services)
 {
     const Database &db = services.events.db();
+    auto pace = std::make_shared<ExportPace>();
     const QString path = QStringLiteral("/events/{uuid}/participants");
     router.add(QStringLiteral("GET"), path,
                forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
                    return list(request, event, db);
                }));
     router.add(QStringLiteral("GET"), path + QStringLiteral("/export"),
-               forEvent(services, [&db](const HttpRequest &request, const EventRef &event) {
-                   return exportCsv(request, event, db);
+               forEvent(services, [&db, pace](const HttpRequest &request, const EventRef &event) {
+                   return exportWorkbook(request, event, db, *pace);
                }));
+    control.add(QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/generate"),
+                [services](const HttpRequest &request) { return generate(request, services); });
+    control.add(
+        QStringLiteral("POST"), QStringLiteral("/__sandbox/participants/export"),
+        [pace](const HttpRequest &request) {
+            const QJsonValue rate = Validator(request).input().value(QStringLiteral("bytes_per_second"));
+            if (!rate.isDouble() || rate.toDouble() < 0) {
+                return Envelope::fail(422, QStringLiteral("bytes_per_second must be a number >= 0"));
+            }
+            pace->bytesPerSecond = rate.toInteger();
+            return Envelope::ok(QJsonObject{{QStringLiteral("bytes_per_second"), pace->bytesPerSecond}});
+        });
 }

@@ -32,3 +32,23 @@ private:
     qint64 m_size = 0;
     qint64 m_position = 0;
 };
+
+// Bytes already in memory, handed out in pieces like a file (so they can be paced).
+class BytesBody : public BodySource {
+public:
+    explicit BytesBody(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {}
+
+    qint64 size() const override { return m_bytes.size(); }
+    std::optional<QByteArray> read(qint64 maxBytes) override
+    {
+        const QByteArray slice = m_bytes.mid(m_position, maxBytes);
+        m_position += slice.size();
+        return slice;
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+};

@@ -43,6 +43,9 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
     m_slowReads.setInterval(kSlowReadTickMs);
     connect(&m_slowReads, &QTimer::timeout, this, &HttpConnection::readSlowly);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::pumpStream);
+    m_paceTimer.setSingleShot(true);
+    m_paceTimer.setInterval(kSlowReadTickMs);
+    connect(&m_paceTimer, &QTimer::timeout, this, &HttpConnection::pumpStream);
 }
 
 bool HttpConnection::isAwaiting(quint64 sequence) const
@@ -244,6 +247,7 @@ void HttpConnection::write(const HttpResponse &response)
         m_stream = response.stream;
         m_delivery = response.delivery;
         m_streamed = 0;
+        m_paceClock.start();
         m_state = State::Streaming;
         pumpStream();
         return;
@@ -268,7 +272,18 @@ void HttpConnection::pumpStream()
             endStream();
             return;
         }
-        const std::optional<QByteArray> chunk = m_stream->read(std::min(kStreamChunkBytes, end - m_streamed));
+        qint64 slice = std::min(kStreamChunkBytes, end - m_streamed);
+        if (m_delivery.bytesPerSecond > 0) {
+            // What the rate allows by now; the rest waits for a later tick.
+            const qint64 allowed = m_delivery.bytesPerSecond * m_paceClock.elapsed() / 1000 - m_streamed;
+            if (allowed <= 0) {
+                if (!m_paceTimer.isActive())
+                    m_paceTimer.start();
+                return;
+            }
+            slice = std::min(slice, allowed);
+        }
+        const std::optional<QByteArray> chunk = m_stream->read(slice);
         if (!chunk) {
             logOutcome("body unreadable, dropped");
             m_state = State::Closing;

@@ -54,5 +54,7 @@ private:
     QTimer m_slowReads;                   // pulls the next slice of a throttled request
     std::shared_ptr<BodySource> m_stream; // the body being sent, while Streaming
     StreamDelivery m_delivery;
-    qint64 m_streamed = 0; // body bytes handed to the socket
+    qint64 m_streamed = 0;     // body bytes handed to the socket
+    QElapsedTimer m_paceClock; // since a paced body started
+    QTimer m_paceTimer;        // the next slice of a paced body
 };

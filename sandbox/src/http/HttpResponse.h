@@ -13,6 +13,7 @@ struct StreamDelivery {
     bool announceLength = true; // false: no Content-Length; the connection closes after the body
     qint64 stallAfter = -1;     // after this many body bytes: silence, the connection stays open
     qint64 cutAfter = -1;       // after this many body bytes: the connection is closed
+    qint64 bytesPerSecond = 0;  // above 0: the body trickles out at this rate
 };
 
 struct HttpResponse {

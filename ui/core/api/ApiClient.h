@@ -77,6 +77,10 @@ public:
     void setLanguageProvider(std::function<QString()> provider);
     QString requestLanguage() const;
 
+    // Joins the shared token refresh (one call for everyone who met an expired token at once)
+    // for exchanges sent outside this client, such as file downloads; the new token, or none.
+    QFuture<std::optional<QString>> renewToken() { return sharedRefresh(); }
+
     // Abandons every request in flight; their callers get a cancelled transport error.
     void abortAll();
 

@@ -8,18 +8,36 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 namespace tivora {
 
 namespace {
 
-bool saveWhole(const QString &path, const QByteArray &bytes)
+// Written whole under a hidden temporary name, then renamed to the first free name; a rename
+// never replaces a file, so a name taken meanwhile moves on to the next. Nothing is left
+// behind when any step fails.
+std::optional<QString> saveAsNewFile(const QString &folder, const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QTemporaryFile part(QDir(folder).filePath(QStringLiteral(".download-XXXXXX.part")));
+    if (!part.open() || part.write(bytes) != bytes.size() || !part.flush())
+        return std::nullopt;
+    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::optional<QString> target = downloadTargetPath(folder, fileName);
+        if (!target)
+            return std::nullopt;
+        if (part.rename(*target)) {
+            part.setAutoRemove(false);
+            return target;
+        }
+        if (!QFileInfo::exists(*target))
+            return std::nullopt; // not a clash: the folder refuses the name
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -84,23 +102,25 @@ QString AuthorizedDownload::targetFolder() const
 QFuture<DownloadResult> AuthorizedDownload::downloadAuthorizedFile(const QString &path,
                                                                    const QString &filenameHint,
                                                                    const QString &extension,
-                                                                   const QString &fallbackName)
+                                                                   const QString &fallbackName,
+                                                                   TransferProgress *progress)
 {
     const QString fileName = downloadFileName(filenameHint, extension, fallbackName);
-    return thenAlive(m_client->tokens()->getAccessToken(), this,
-                     [this, path, fileName](const std::optional<QString> &token) {
-                         if (!token) {
-                             return QtFuture::makeReadyFuture(
-                                 DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
-                         }
-                         QString base = m_client->config().baseUrl;
-                         if (base.endsWith(QLatin1Char('/')))
-                             base.chop(1);
-                         const QString separator =
-                             path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-                         const QUrl address = QUrl::fromEncoded((base + separator + path).toUtf8());
-                         return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName);
-                     })
+    return thenAlive(
+               m_client->tokens()->getAccessToken(), this,
+               [this, path, fileName, progress = QPointer(progress)](const std::optional<QString> &token) {
+                   if (!token) {
+                       return QtFuture::makeReadyFuture(
+                           DownloadResult{{}, ApiError::local(QStringLiteral("No access token"))});
+                   }
+                   QString base = m_client->config().baseUrl;
+                   if (base.endsWith(QLatin1Char('/')))
+                       base.chop(1);
+                   const QString separator =
+                       path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+                   const QUrl address = QUrl::fromEncoded((base + separator + path).toUtf8());
+                   return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName, progress, true);
+               })
         .unwrap();
 }
 
@@ -114,7 +134,8 @@ QFuture<DownloadResult> AuthorizedDownload::downloadDirectFile(const QString &ad
 }
 
 QFuture<DownloadResult> AuthorizedDownload::fetchAndSave(const QUrl &address, const QByteArray &authorization,
-                                                         const QString &fileName)
+                                                         const QString &fileName, TransferProgress *progress,
+                                                         bool mayRenewToken)
 {
     // Neither a token nor the file leaves or arrives in the clear, nor from a local file.
     if (!isLoadableRemoteUrl(address)) {
@@ -127,21 +148,40 @@ QFuture<DownloadResult> AuthorizedDownload::fetchAndSave(const QUrl &address, co
         exchange.request.setRawHeader("Authorization", authorization);
     // A large file may take long; give up only when the bytes stop coming.
     exchange.idleTimeoutMs = ApiClientConfig::DefaultTimeoutMs;
-    return thenAlive(m_client->transport()->send(exchange), this, [this, fileName](const HttpResponse &r) {
-        if (!r.received)
-            return DownloadResult{{}, ApiError::network()};
-        if (r.status < 200 || r.status > 299)
-            return DownloadResult{{}, ApiError::local(QStringLiteral("Download failed (%1)").arg(r.status))};
-        const QString folder = targetFolder();
-        QDir().mkpath(folder);
-        const std::optional<QString> target = downloadTargetPath(folder, fileName);
-        if (!target || !saveWhole(*target, r.body)) {
-            return DownloadResult{{},
-                                  ApiError::local(QStringLiteral("Could not save %1")
-                                                      .arg(QFileInfo(target.value_or(fileName)).fileName()))};
-        }
+    exchange.progress = progress;
+    return thenAlive(
+               m_client->transport()->send(exchange), this,
+               [this, address, fileName, progress = QPointer(progress),
+                mayRenewToken](const HttpResponse &r) -> QFuture<DownloadResult> {
+                   if (r.received && r.status == 401 && mayRenewToken) {
+                       // An expired token: renewed once, with every request that met it too.
+                       return thenAlive(
+                                  m_client->renewToken(), this,
+                                  [this, address, fileName, progress](const std::optional<QString> &token) {
+                                      if (!token)
+                                          return QtFuture::makeReadyFuture(DownloadResult{
+                                              {}, ApiError::local(QStringLiteral("Download failed (401)"))});
+                                      return fetchAndSave(address, "Bearer " + token->toUtf8(), fileName,
+                                                          progress, false);
+                                  })
+                           .unwrap();
+                   }
+                   return QtFuture::makeReadyFuture(saved(r, fileName));
+               })
+        .unwrap();
+}
+
+DownloadResult AuthorizedDownload::saved(const HttpResponse &r, const QString &fileName) const
+{
+    if (!r.received)
+        return DownloadResult{{}, ApiError::network()};
+    if (r.status < 200 || r.status > 299)
+        return DownloadResult{{}, ApiError::local(QStringLiteral("Download failed (%1)").arg(r.status))};
+    const QString folder = targetFolder();
+    QDir().mkpath(folder);
+    if (const std::optional<QString> target = saveAsNewFile(folder, fileName, r.body))
         return DownloadResult{*target, std::nullopt};
-    });
+    return DownloadResult{{}, ApiError::local(QStringLiteral("Could not save %1").arg(fileName))};
 }
 
 } // namespace tivora

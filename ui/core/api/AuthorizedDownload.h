@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ApiError.h"
+#include "TransferProgress.h"
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -11,6 +13,7 @@
 namespace tivora {
 
 class ApiClient;
+struct HttpResponse;
 
 // The file name for a download: the hint reduced to Latin and Cyrillic letters, digits,
 // "_" and "-" (other runs become one "_"), at most 60 characters, `fallback` when no letter
@@ -34,16 +37,19 @@ struct DownloadResult {
 
 // Downloads a file and saves it into the user's downloads folder, written whole under a
 // temporary name and renamed when complete, never over another file; reports the saved path.
-// Only addresses that may be loaded are fetched (https, or http to this machine).
+// Only addresses that may be loaded are fetched (https, or http to this machine). A file of
+// the API met with 401 waits for the client's shared token refresh and is asked for once more.
 class AuthorizedDownload : public QObject {
     Q_OBJECT
 public:
     explicit AuthorizedDownload(ApiClient *client, QObject *parent = nullptr);
 
     // A file of the organizer API (`path` under its base address), with the session's token.
+    // `progress`, when given, follows the bytes received.
     QFuture<DownloadResult> downloadAuthorizedFile(const QString &path, const QString &filenameHint,
                                                    const QString &extension,
-                                                   const QString &fallbackName = QStringLiteral("export"));
+                                                   const QString &fallbackName = QStringLiteral("export"),
+                                                   TransferProgress *progress = nullptr);
     // A file at an address the service handed out, fetched as it stands: no token, no client
     // headers.
     QFuture<DownloadResult> downloadDirectFile(const QString &address, const QString &filenameHint,
@@ -56,7 +62,10 @@ public:
 
 private:
     QFuture<DownloadResult> fetchAndSave(const QUrl &address, const QByteArray &authorization,
-                                         const QString &fileName);
+                                         const QString &fileName, TransferProgress *progress = nullptr,
+                                         bool mayRenewToken = false);
+
+    DownloadResult saved(const HttpResponse &response, const QString &fileName) const;
 
     ApiClient *m_client;
     QString m_targetFolder;

@@ -2,6 +2,7 @@
 
 #include "DesktopUpdateModel.h"
 #include "api/ApiClient.h"
+#include "host/ContactLinks.h"
 #include "host/DesktopInstallId.h"
 #include "host/HostBridge.h"
 #include "host/PendingCheckinsGuard.h"
@@ -41,6 +42,7 @@ AppContext::AppContext(const Env &env, std::unique_ptr<CredentialBackend> creden
           m_session, m_core->queries(), CabinetPreferencesApi(m_core->api()),
           [i18n = m_i18n](const QString &code) { i18n->applyServerLocale(code); }, this))
     , m_host(new HostBridge(this))
+    , m_contacts(new ContactLinks(m_host, this))
     , m_installId(new DesktopInstallId(m_core->store(), this))
     , m_pendingCheckins(new PendingCheckinsGuard(this))
     , m_update(new DesktopUpdateModel(m_host, m_installId, m_pendingCheckins, this))
@@ -65,6 +67,7 @@ AppContext::~AppContext()
     delete m_update;
     delete m_pendingCheckins;
     delete m_installId;
+    delete m_contacts;
     delete m_host;
     delete m_localeSync;
     delete m_formatter;

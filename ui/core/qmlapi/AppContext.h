@@ -13,6 +13,7 @@ namespace tivora {
 
 class AuthGate;
 class AuthStore;
+class ContactLinks;
 class DesktopInstallId;
 class DesktopUpdateModel;
 class Formatter;
@@ -51,6 +52,8 @@ public:
     LocaleService *i18n() const { return m_i18n; }
     Formatter *formatter() const { return m_formatter; }
     HostBridge *host() const { return m_host; }
+    // Mail, phone, SMS, WhatsApp and Telegram links, through the host.
+    ContactLinks *contacts() const { return m_contacts; }
     DesktopInstallId *installId() const { return m_installId; }
     // The scanner registers its count of offline check-ins waiting for upload here.
     PendingCheckinsGuard *pendingCheckins() const { return m_pendingCheckins; }
@@ -78,6 +81,7 @@ private:
     Formatter *m_formatter;
     LocaleSync *m_localeSync;
     HostBridge *m_host;
+    ContactLinks *m_contacts;
     DesktopInstallId *m_installId;
     PendingCheckinsGuard *m_pendingCheckins;
     DesktopUpdateModel *m_update;

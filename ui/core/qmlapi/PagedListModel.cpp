@@ -156,6 +156,14 @@ void PagedListModel::refreshAllRows()
         emit dataChanged(index(0), index(int(m_keys.size()) - 1));
 }
 
+QJsonObject PagedListModel::firstPageMeta() const
+{
+    if (!m_observer)
+        return {};
+    const QJsonArray pages = m_observer->data().toObject().value(QLatin1String("pages")).toArray();
+    return pages.isEmpty() ? QJsonObject() : pages.first().toObject().value(QLatin1String("meta")).toObject();
+}
+
 bool PagedListModel::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && m_observer && m_observer->hasNextPage() && !m_observer->isFetching();

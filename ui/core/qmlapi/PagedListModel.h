@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,6 +59,8 @@ protected:
     void follow(QueryClient *client, const QueryOptions &options);
     // Every row again (the language changed, say).
     void refreshAllRows();
+    // The `meta` of the first page, for lists whose answer carries extras (counts, a name).
+    QJsonObject firstPageMeta() const;
 
     // The identity of an item; rows of equal keys are the same row.
     virtual QString itemKey(const QJsonValue &item) const = 0;
