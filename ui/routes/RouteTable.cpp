@@ -43,7 +43,7 @@ const QList<RouteDef> &routeTable()
         {"/events/{uuid}/cover", RouteArea::Screen, kEvents + "EventCoverScreen.qml"},
         {"/events/{uuid}/description", RouteArea::Screen, kEvents + "EventDescriptionScreen.qml"},
         later("/events/{uuid}/venue"),
-        later("/events/{uuid}/schedule"),
+        {"/events/{uuid}/schedule", RouteArea::Screen, kEvents + "ScheduleScreen.qml"},
         {"/events/{uuid}/tickets", RouteArea::Screen, kEvents + "TicketsScreen.qml"},
         {"/events/{uuid}/custom-fields", RouteArea::Screen, kEvents + "CustomFieldsScreen.qml"},
         later("/events/{uuid}/participants"),
