@@ -71,7 +71,8 @@ class TestScheduleApi : public QObject {
         Screen screen{
             std::unique_ptr<QueryObserver>(client.cache->watch(queries().eventSchedule(event), nullptr)),
             std::unique_ptr<QueryObserver>(client.cache->watch(queries().eventDetail(event), nullptr)),
-            std::unique_ptr<QueryObserver>(client.cache->watch(queries().infiniteEvents("all", ""), nullptr))};
+            std::unique_ptr<QueryObserver>(
+                client.cache->watch(queries().infiniteEvents("all", ""), nullptr))};
         if (!QTest::qWaitFor([&] {
                 return screen.schedule->isSuccess() && screen.detail->isSuccess() && screen.list->isSuccess();
             }))
@@ -118,8 +119,12 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("pastMidnight");
-        QTest::newRow("London") << "Summer Gala London" << "Europe/London" << "Late show";
-        QTest::newRow("New York") << "Brooklyn Jazz Brunch" << "America/New_York" << "Midnight set";
+        QTest::newRow("London") << "Summer Gala London"
+                                << "Europe/London"
+                                << "Late show";
+        QTest::newRow("New York") << "Brooklyn Jazz Brunch"
+                                  << "America/New_York"
+                                  << "Midnight set";
     }
 
     void demoSlotsInAnotherZone()
@@ -185,8 +190,8 @@ private slots:
         QTRY_COMPARE(screen.detail->data()["schedule_count"].toInteger(), count + 1);
 
         // 19:00 picked on the London clock, hidden, 0 seats, the name cleared.
-        ScheduleSlotForm form = schedule::formFor(shown, QDateTime::currentDateTimeUtc(),
-                                                  wallclock::zoneOf("Europe/London"));
+        ScheduleSlotForm form =
+            schedule::formFor(shown, QDateTime::currentDateTimeUtc(), wallclock::zoneOf("Europe/London"));
         schedule::pickStartTime(form, 19, 0, wallclock::zoneOf("Europe/London"));
         form.name = "  ";
         form.capacity = "0";
@@ -230,33 +235,35 @@ private slots:
         const QString start = QStringLiteral("%1-07-15T18:00:00.000Z").arg(year);
         const QString before = QStringLiteral("%1-07-15T17:00:00.000Z").arg(year);
         const QJsonObject none;
-        QTest::newRow("end before start") << "create" << false
-                                          << QJsonObject{{"date_start", start}, {"date_end", before}} << none
-                                          << QVariant("The date end must be a date after or equal to date start.");
+        QTest::newRow("end before start")
+            << "create" << false << QJsonObject{{"date_start", start}, {"date_end", before}} << none
+            << QVariant("The date end must be a date after or equal to date start.");
         QTest::newRow("negative capacity")
             << "create" << false << QJsonObject{{"date_start", start}, {"capacity", -1}} << none
             << QVariant("The capacity must be between 0 and 1000000.");
         QTest::newRow("capacity too big")
             << "create" << false << QJsonObject{{"date_start", start}, {"capacity", 2000000}} << none
             << QVariant("The capacity must be between 0 and 1000000.");
-        QTest::newRow("capacity not a number") << "create" << false
-                                               << QJsonObject{{"date_start", start}, {"capacity", "many"}} << none
-                                               << QVariant("The capacity must be an integer.");
+        QTest::newRow("capacity not a number")
+            << "create" << false << QJsonObject{{"date_start", start}, {"capacity", "many"}} << none
+            << QVariant("The capacity must be an integer.");
         QTest::newRow("no start") << "create" << false << QJsonObject{{"date_end", start}} << none
                                   << QVariant("The date start field is required.");
-        QTest::newRow("name too long") << "create" << false
-                                       << QJsonObject{{"date_start", start}, {"name", QString(101, u'x')}} << none
-                                       << QVariant("The name must not be greater than 100 characters.");
+        QTest::newRow("name too long")
+            << "create" << false << QJsonObject{{"date_start", start}, {"name", QString(101, u'x')}} << none
+            << QVariant("The name must not be greater than 100 characters.");
         QTest::newRow("paid slot changed") << "update" << true << QJsonObject{{"capacity", 5}} << none
                                            << QVariant("A slot with paid orders cannot be changed.");
-        QTest::newRow("paid slot deleted") << "remove" << true << none << none
-                                           << QVariant("A slot with paid orders cannot be deleted.");
+        QTest::newRow("paid slot deleted")
+            << "remove" << true << none << none << QVariant("A slot with paid orders cannot be deleted.");
         QTest::newRow("refused in a 200")
             << "create" << false << QJsonObject{{"date_start", start}}
-            << QJsonObject{{"status", 200}, {"body", QJsonObject{{"success", false}, {"message", "Slots overlap"}}}}
+            << QJsonObject{{"status", 200},
+                           {"body", QJsonObject{{"success", false}, {"message", "Slots overlap"}}}}
             << QVariant("Slots overlap");
         QTest::newRow("server error without a body")
-            << "create" << false << QJsonObject{{"date_start", start}} << QJsonObject{{"status", 500}} << QVariant();
+            << "create" << false << QJsonObject{{"date_start", start}} << QJsonObject{{"status", 500}}
+            << QVariant();
     }
 
     void refusalsChangeNothing()
@@ -298,7 +305,8 @@ private slots:
     {
         sandbox.clearRequests();
         const ScheduleMutations unbound(queries(), client.cache.get(), QString());
-        QCOMPARE(await(unbound.create(schedule::payload(julySlot()))).error->message, QStringLiteral("uuid required"));
+        QCOMPARE(await(unbound.create(schedule::payload(julySlot()))).error->message,
+                 QStringLiteral("uuid required"));
         QCOMPARE(await(unbound.update(1, {})).error->message, QStringLiteral("uuid required"));
         QCOMPARE(await(unbound.remove(1)).error->message, QStringLiteral("uuid required"));
         QCOMPARE(sandbox.requests().size(), 0);

@@ -41,8 +41,8 @@ private slots:
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("caption");
         QTest::newRow("its own zone") << "Europe/London" << QByteArray("Europe/London") << "Europe/London";
-        QTest::newRow("spaces around") << " America/New_York " << QByteArray("America/New_York")
-                                       << "America/New_York";
+        QTest::newRow("spaces around")
+            << " America/New_York " << QByteArray("America/New_York") << "America/New_York";
         QTest::newRow("absent: the device's") << "" << QByteArray("Europe/Belgrade") << "";
         QTest::newRow("UTC means not set") << "UTC" << QByteArray("Europe/Belgrade") << "";
         QTest::newRow("unknown name") << "Mars/Olympus" << QByteArray("Europe/Belgrade") << "";
@@ -63,25 +63,47 @@ private slots:
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("reading"); // on the zone's clock
         QTest::addColumn<QString>("moment");
-        QTest::newRow("London in July") << "Europe/London" << "2027-07-15T19:00" << "2027-07-15T18:00:00.000Z";
-        QTest::newRow("London in January") << "Europe/London" << "2027-01-15T19:00" << "2027-01-15T19:00:00.000Z";
-        QTest::newRow("absent zone: Belgrade in July") << "" << "2027-07-15T19:00" << "2027-07-15T17:00:00.000Z";
-        QTest::newRow("UTC: Belgrade in July") << "UTC" << "2027-07-15T19:00" << "2027-07-15T17:00:00.000Z";
+        QTest::newRow("London in July") << "Europe/London"
+                                        << "2027-07-15T19:00"
+                                        << "2027-07-15T18:00:00.000Z";
+        QTest::newRow("London in January") << "Europe/London"
+                                           << "2027-01-15T19:00"
+                                           << "2027-01-15T19:00:00.000Z";
+        QTest::newRow("absent zone: Belgrade in July") << ""
+                                                       << "2027-07-15T19:00"
+                                                       << "2027-07-15T17:00:00.000Z";
+        QTest::newRow("UTC: Belgrade in July") << "UTC"
+                                               << "2027-07-15T19:00"
+                                               << "2027-07-15T17:00:00.000Z";
         // Clocks go from 01:00 to 02:00: 01:30 does not happen and reads 02:30.
-        QTest::newRow("London gap") << "Europe/London" << "2026-03-29T01:30" << "2026-03-29T01:30:00.000Z";
-        QTest::newRow("London gap, its first minute")
-            << "Europe/London" << "2026-03-29T01:00" << "2026-03-29T01:00:00.000Z";
-        QTest::newRow("London, just after the gap")
-            << "Europe/London" << "2026-03-29T02:00" << "2026-03-29T01:00:00.000Z";
+        QTest::newRow("London gap") << "Europe/London"
+                                    << "2026-03-29T01:30"
+                                    << "2026-03-29T01:30:00.000Z";
+        QTest::newRow("London gap, its first minute") << "Europe/London"
+                                                      << "2026-03-29T01:00"
+                                                      << "2026-03-29T01:00:00.000Z";
+        QTest::newRow("London, just after the gap") << "Europe/London"
+                                                    << "2026-03-29T02:00"
+                                                    << "2026-03-29T01:00:00.000Z";
         // Clocks go from 02:00 back to 01:00: 01:30 happens twice, the first in summer time.
-        QTest::newRow("London overlap") << "Europe/London" << "2026-10-25T01:30" << "2026-10-25T00:30:00.000Z";
-        QTest::newRow("New York gap") << "America/New_York" << "2026-03-08T02:30" << "2026-03-08T07:30:00.000Z";
-        QTest::newRow("New York overlap")
-            << "America/New_York" << "2026-11-01T01:30" << "2026-11-01T05:30:00.000Z";
-        QTest::newRow("Belgrade gap") << "Europe/Belgrade" << "2026-03-29T02:15" << "2026-03-29T01:15:00.000Z";
-        QTest::newRow("Belgrade overlap")
-            << "Europe/Belgrade" << "2026-10-25T02:15" << "2026-10-25T00:15:00.000Z";
-        QTest::newRow("half-hour zone") << "Asia/Kolkata" << "2027-07-15T19:00" << "2027-07-15T13:30:00.000Z";
+        QTest::newRow("London overlap") << "Europe/London"
+                                        << "2026-10-25T01:30"
+                                        << "2026-10-25T00:30:00.000Z";
+        QTest::newRow("New York gap") << "America/New_York"
+                                      << "2026-03-08T02:30"
+                                      << "2026-03-08T07:30:00.000Z";
+        QTest::newRow("New York overlap") << "America/New_York"
+                                          << "2026-11-01T01:30"
+                                          << "2026-11-01T05:30:00.000Z";
+        QTest::newRow("Belgrade gap") << "Europe/Belgrade"
+                                      << "2026-03-29T02:15"
+                                      << "2026-03-29T01:15:00.000Z";
+        QTest::newRow("Belgrade overlap") << "Europe/Belgrade"
+                                          << "2026-10-25T02:15"
+                                          << "2026-10-25T00:15:00.000Z";
+        QTest::newRow("half-hour zone") << "Asia/Kolkata"
+                                        << "2027-07-15T19:00"
+                                        << "2027-07-15T13:30:00.000Z";
     }
 
     void wallClockToMoment()
@@ -102,13 +124,21 @@ private slots:
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("start");
-        QTest::newRow("London") << "Europe/London" << "2027-07-15T16:42:10.123Z" << "2027-07-15T17:00:00.000Z";
-        QTest::newRow("on the hour") << "Europe/London" << "2027-07-15T16:00:00.000Z" << "2027-07-15T17:00:00.000Z";
-        QTest::newRow("device zone") << "" << "2027-07-15T16:42:10.123Z" << "2027-07-15T17:00:00.000Z";
+        QTest::newRow("London") << "Europe/London"
+                                << "2027-07-15T16:42:10.123Z"
+                                << "2027-07-15T17:00:00.000Z";
+        QTest::newRow("on the hour") << "Europe/London"
+                                     << "2027-07-15T16:00:00.000Z"
+                                     << "2027-07-15T17:00:00.000Z";
+        QTest::newRow("device zone") << ""
+                                     << "2027-07-15T16:42:10.123Z"
+                                     << "2027-07-15T17:00:00.000Z";
         // 22:12 on the zone's clock: 22:00 there is 16:30 UTC.
-        QTest::newRow("half-hour zone") << "Asia/Kolkata" << "2027-07-15T16:42:10.123Z"
+        QTest::newRow("half-hour zone") << "Asia/Kolkata"
+                                        << "2027-07-15T16:42:10.123Z"
                                         << "2027-07-15T17:30:00.000Z";
-        QTest::newRow("across midnight") << "America/New_York" << "2027-07-16T03:59:59.999Z"
+        QTest::newRow("across midnight") << "America/New_York"
+                                         << "2027-07-16T03:59:59.999Z"
                                          << "2027-07-16T04:00:00.000Z";
     }
 
@@ -134,18 +164,33 @@ private slots:
         QTest::newRow("every field")
             << QByteArray(R"({"id":1,"name":"Matinee","date_start":"2027-07-15T16:30:00Z",)"
                           R"("date_end":"2027-07-15T21:00:00Z","capacity":120,"visible":false})")
-            << "Matinee" << "2027-07-15T16:30:00.000Z" << "2027-07-15T21:00:00.000Z" << "120" << false;
+            << "Matinee"
+            << "2027-07-15T16:30:00.000Z"
+            << "2027-07-15T21:00:00.000Z"
+            << "120" << false;
         QTest::newRow("no end, visible absent, null name and capacity")
             << QByteArray(R"({"id":2,"name":null,"date_start":"2027-07-15T16:30:00.000Z","capacity":null})")
-            << "" << "2027-07-15T16:30:00.000Z" << "2027-07-15T16:30:00.000Z" << "" << true;
+            << ""
+            << "2027-07-15T16:30:00.000Z"
+            << "2027-07-15T16:30:00.000Z"
+            << "" << true;
         QTest::newRow("end null, capacity a float")
-            << QByteArray(R"({"date_start":"2027-07-15T16:30:00Z","date_end":null,"capacity":50.0,"visible":true})")
-            << "" << "2027-07-15T16:30:00.000Z" << "2027-07-15T16:30:00.000Z" << "50" << true;
-        QTest::newRow("capacity 0") << QByteArray(R"({"date_start":"2027-07-15T16:30:00Z","capacity":0})") << ""
-                                    << "2027-07-15T16:30:00.000Z" << "2027-07-15T16:30:00.000Z" << "0" << true;
+            << QByteArray(
+                   R"({"date_start":"2027-07-15T16:30:00Z","date_end":null,"capacity":50.0,"visible":true})")
+            << ""
+            << "2027-07-15T16:30:00.000Z"
+            << "2027-07-15T16:30:00.000Z"
+            << "50" << true;
+        QTest::newRow("capacity 0") << QByteArray(R"({"date_start":"2027-07-15T16:30:00Z","capacity":0})")
+                                    << ""
+                                    << "2027-07-15T16:30:00.000Z"
+                                    << "2027-07-15T16:30:00.000Z"
+                                    << "0" << true;
         QTest::newRow("unreadable start: a new slot's")
-            << QByteArray(R"({"date_start":"soon","date_end":"never"})") << "" << "2027-07-15T17:00:00.000Z"
-            << "2027-07-15T17:00:00.000Z" << "" << true;
+            << QByteArray(R"({"date_start":"soon","date_end":"never"})") << ""
+            << "2027-07-15T17:00:00.000Z"
+            << "2027-07-15T17:00:00.000Z"
+            << "" << true;
     }
 
     void formOfAnExistingSlot()
@@ -156,8 +201,9 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QString, capacity);
         QFETCH(bool, visible);
-        const ScheduleSlotForm form = schedule::formFor(QJsonDocument::fromJson(slot).object(),
-                                                        utc("2027-07-15T16:42:00Z"), wallclock::zoneOf("Europe/London"));
+        const ScheduleSlotForm form =
+            schedule::formFor(QJsonDocument::fromJson(slot).object(), utc("2027-07-15T16:42:00Z"),
+                              wallclock::zoneOf("Europe/London"));
         QCOMPARE(form.name, name);
         QCOMPARE(iso(form.start), start);
         QCOMPARE(iso(form.end), end);
@@ -170,45 +216,69 @@ private slots:
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("pick"); // startDate, startTime, endDate, endTime
+        QTest::addColumn<QString>("pick");  // startDate, startTime, endDate, endTime
         QTest::addColumn<QString>("value"); // a day, or HH:mm
         QTest::addColumn<QString>("newStart");
         QTest::addColumn<QString>("newEnd");
         QTest::addColumn<bool>("endBeforeStart");
         // 17:30–22:00 in London.
         const QString s = "2027-07-15T16:30:00.000Z", e = "2027-07-15T21:00:00.000Z";
-        QTest::newRow("start time 19:00 in London") << "Europe/London" << s << e << "startTime" << "19:00"
+        QTest::newRow("start time 19:00 in London") << "Europe/London" << s << e << "startTime"
+                                                    << "19:00"
                                                     << "2027-07-15T18:00:00.000Z" << e << false;
-        QTest::newRow("start time past the end pushes it")
-            << "Europe/London" << s << e << "startTime" << "23:00" << "2027-07-15T22:00:00.000Z"
-            << "2027-07-16T00:00:00.000Z" << false;
-        QTest::newRow("start time equal to the end keeps it")
-            << "Europe/London" << s << e << "startTime" << "22:00" << e << e << false;
-        QTest::newRow("start date keeps the time of day")
-            << "Europe/London" << s << e << "startDate" << "2027-07-10" << "2027-07-10T16:30:00.000Z" << e << false;
-        QTest::newRow("start date past the end pushes it")
-            << "Europe/London" << s << e << "startDate" << "2027-07-20" << "2027-07-20T16:30:00.000Z"
-            << "2027-07-20T18:30:00.000Z" << false;
+        QTest::newRow("start time past the end pushes it") << "Europe/London" << s << e << "startTime"
+                                                           << "23:00"
+                                                           << "2027-07-15T22:00:00.000Z"
+                                                           << "2027-07-16T00:00:00.000Z" << false;
+        QTest::newRow("start time equal to the end keeps it") << "Europe/London" << s << e << "startTime"
+                                                              << "22:00" << e << e << false;
+        QTest::newRow("start date keeps the time of day") << "Europe/London" << s << e << "startDate"
+                                                          << "2027-07-10"
+                                                          << "2027-07-10T16:30:00.000Z" << e << false;
+        QTest::newRow("start date past the end pushes it") << "Europe/London" << s << e << "startDate"
+                                                           << "2027-07-20"
+                                                           << "2027-07-20T16:30:00.000Z"
+                                                           << "2027-07-20T18:30:00.000Z" << false;
         QTest::newRow("end date before the start is refused on save")
-            << "Europe/London" << s << e << "endDate" << "2027-07-14" << s << "2027-07-14T21:00:00.000Z" << true;
+            << "Europe/London" << s << e << "endDate"
+            << "2027-07-14" << s << "2027-07-14T21:00:00.000Z" << true;
         QTest::newRow("end time past midnight stays on the end's day")
-            << "Europe/London" << s << e << "endTime" << "01:00" << s << "2027-07-15T00:00:00.000Z" << true;
-        QTest::newRow("absent zone picks on the device's clock")
-            << "" << s << e << "startTime" << "19:00" << "2027-07-15T17:00:00.000Z" << e << false;
+            << "Europe/London" << s << e << "endTime"
+            << "01:00" << s << "2027-07-15T00:00:00.000Z" << true;
+        QTest::newRow("absent zone picks on the device's clock") << "" << s << e << "startTime"
+                                                                 << "19:00"
+                                                                 << "2027-07-15T17:00:00.000Z" << e << false;
         // 22:00 on 15 July in New York is already the 16th in Belgrade: the date is New York's.
-        QTest::newRow("the date is the event's, not the device's")
-            << "America/New_York" << "2027-07-16T02:00:00.000Z" << "2027-07-16T05:00:00.000Z" << "startTime"
-            << "19:00" << "2027-07-15T23:00:00.000Z" << "2027-07-16T05:00:00.000Z" << false;
+        QTest::newRow("the date is the event's, not the device's") << "America/New_York"
+                                                                   << "2027-07-16T02:00:00.000Z"
+                                                                   << "2027-07-16T05:00:00.000Z"
+                                                                   << "startTime"
+                                                                   << "19:00"
+                                                                   << "2027-07-15T23:00:00.000Z"
+                                                                   << "2027-07-16T05:00:00.000Z" << false;
         // 01:30 on 28 March moved to the 29th, a time the clocks skip: 02:30 summer time.
-        QTest::newRow("start date into a gap")
-            << "Europe/London" << "2026-03-28T01:30:00.000Z" << "2026-03-28T03:30:00.000Z" << "startDate"
-            << "2026-03-29" << "2026-03-29T01:30:00.000Z" << "2026-03-29T03:30:00.000Z" << false;
-        QTest::newRow("start time in an overlap: the first")
-            << "Europe/London" << "2026-10-25T09:00:00.000Z" << "2026-10-25T12:00:00.000Z" << "startTime"
-            << "01:30" << "2026-10-25T00:30:00.000Z" << "2026-10-25T12:00:00.000Z" << false;
+        QTest::newRow("start date into a gap") << "Europe/London"
+                                               << "2026-03-28T01:30:00.000Z"
+                                               << "2026-03-28T03:30:00.000Z"
+                                               << "startDate"
+                                               << "2026-03-29"
+                                               << "2026-03-29T01:30:00.000Z"
+                                               << "2026-03-29T03:30:00.000Z" << false;
+        QTest::newRow("start time in an overlap: the first") << "Europe/London"
+                                                             << "2026-10-25T09:00:00.000Z"
+                                                             << "2026-10-25T12:00:00.000Z"
+                                                             << "startTime"
+                                                             << "01:30"
+                                                             << "2026-10-25T00:30:00.000Z"
+                                                             << "2026-10-25T12:00:00.000Z" << false;
         QTest::newRow("end time an hour after the start, across the overlap")
-            << "Europe/London" << "2026-10-25T00:30:00.000Z" << "2026-10-25T00:30:00.000Z" << "endTime" << "02:30"
-            << "2026-10-25T00:30:00.000Z" << "2026-10-25T02:30:00.000Z" << false;
+            << "Europe/London"
+            << "2026-10-25T00:30:00.000Z"
+            << "2026-10-25T00:30:00.000Z"
+            << "endTime"
+            << "02:30"
+            << "2026-10-25T00:30:00.000Z"
+            << "2026-10-25T02:30:00.000Z" << false;
     }
 
     void picking()
@@ -258,16 +328,24 @@ private slots:
         QTest::addColumn<QString>("capacity");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<QByteArray>("expected");
-        const QByteArray dates = R"("date_start":"2027-07-15T18:00:00.000Z","date_end":"2027-07-15T21:00:00.000Z")";
-        QTest::newRow("name trimmed, capacity") << "  Matinee " << "120" << true
-                                                << R"({"name":"Matinee","capacity":120,"visible":true,)" + dates + "}";
+        const QByteArray dates =
+            R"("date_start":"2027-07-15T18:00:00.000Z","date_end":"2027-07-15T21:00:00.000Z")";
+        QTest::newRow("name trimmed, capacity")
+            << "  Matinee "
+            << "120" << true << R"({"name":"Matinee","capacity":120,"visible":true,)" + dates + "}";
         QTest::newRow("blank name left out, empty capacity null")
-            << "   " << "" << false << R"({"capacity":null,"visible":false,)" + dates + "}";
-        QTest::newRow("capacity 0 is 0") << "" << "0" << true << R"({"capacity":0,"visible":true,)" + dates + "}";
-        QTest::newRow("capacity rounded") << "" << "12.6" << true << R"({"capacity":13,"visible":true,)" + dates + "}";
-        QTest::newRow("capacity not a number left out") << "" << "abc" << true
-                                                        << R"({"visible":true,)" + dates + "}";
-        QTest::newRow("negative capacity left out") << "" << "-5" << true << R"({"visible":true,)" + dates + "}";
+            << "   "
+            << "" << false << R"({"capacity":null,"visible":false,)" + dates + "}";
+        QTest::newRow("capacity 0 is 0") << ""
+                                         << "0" << true << R"({"capacity":0,"visible":true,)" + dates + "}";
+        QTest::newRow("capacity rounded")
+            << ""
+            << "12.6" << true << R"({"capacity":13,"visible":true,)" + dates + "}";
+        QTest::newRow("capacity not a number left out")
+            << ""
+            << "abc" << true << R"({"visible":true,)" + dates + "}";
+        QTest::newRow("negative capacity left out") << ""
+                                                    << "-5" << true << R"({"visible":true,)" + dates + "}";
     }
 
     void payload()
@@ -276,7 +354,8 @@ private slots:
         QFETCH(QString, capacity);
         QFETCH(bool, visible);
         QFETCH(QByteArray, expected);
-        ScheduleSlotForm form{name, utc("2027-07-15T18:00:00Z"), utc("2027-07-15T21:00:00Z"), capacity, visible};
+        ScheduleSlotForm form{name, utc("2027-07-15T18:00:00Z"), utc("2027-07-15T21:00:00Z"), capacity,
+                              visible};
         QCOMPARE(schedule::payload(form), object(expected));
     }
 
@@ -284,9 +363,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("digits") << "120" << "120";
-        QTest::newRow("signs and separators") << "-1,200.5 " << "12005";
-        QTest::newRow("other digits") << "١٢" << "";
+        QTest::newRow("digits") << "120"
+                                << "120";
+        QTest::newRow("signs and separators") << "-1,200.5 "
+                                              << "12005";
+        QTest::newRow("other digits") << "١٢"
+                                      << "";
     }
 
     void capacityTyping()
@@ -302,11 +384,14 @@ private slots:
         QTest::addColumn<int>("seats"); // -1: no chip
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("bare") << QByteArray(R"({"date_start":"2027-07-15T18:00:00Z"})") << -1 << true << false;
-        QTest::newRow("null capacity") << QByteArray(R"({"capacity":null,"visible":null})") << -1 << true << false;
-        QTest::newRow("0 seats, hidden") << QByteArray(R"({"capacity":0,"visible":false})") << 0 << false << false;
-        QTest::newRow("a float, paid") << QByteArray(R"({"capacity":40.0,"has_paid_orders":true})") << 40 << true
-                                       << true;
+        QTest::newRow("bare") << QByteArray(R"({"date_start":"2027-07-15T18:00:00Z"})") << -1 << true
+                              << false;
+        QTest::newRow("null capacity")
+            << QByteArray(R"({"capacity":null,"visible":null})") << -1 << true << false;
+        QTest::newRow("0 seats, hidden")
+            << QByteArray(R"({"capacity":0,"visible":false})") << 0 << false << false;
+        QTest::newRow("a float, paid")
+            << QByteArray(R"({"capacity":40.0,"has_paid_orders":true})") << 40 << true << true;
         QTest::newRow("a text") << QByteArray(R"({"capacity":"25"})") << 25 << true << false;
     }
 
@@ -328,9 +413,10 @@ private slots:
     void sortedByStart()
     {
         const QJsonArray records =
-            QJsonDocument::fromJson(R"([{"id":1,"date_start":"2027-07-20T10:00:00Z"},{"id":2,"date_start":"bad"},)"
-                                    R"({"id":3,"date_start":"2027-07-15T10:00:00.000Z"},{"id":4},)"
-                                    R"({"id":5,"date_start":"2027-07-15T09:00:00+02:00"}])")
+            QJsonDocument::fromJson(
+                R"([{"id":1,"date_start":"2027-07-20T10:00:00Z"},{"id":2,"date_start":"bad"},)"
+                R"({"id":3,"date_start":"2027-07-15T10:00:00.000Z"},{"id":4},)"
+                R"({"id":5,"date_start":"2027-07-15T09:00:00+02:00"}])")
                 .array();
         QList<int> ids;
         for (const QJsonValue &slot : schedule::sorted(records))
@@ -345,16 +431,21 @@ private slots:
         QTest::addColumn<QByteArray>("slot");
         QTest::addColumn<QString>("when");
         QTest::newRow("London past midnight, ru")
-            << "Europe/London" << "ru"
+            << "Europe/London"
+            << "ru"
             << QByteArray(R"({"date_start":"2027-07-25T22:00:00Z","date_end":"2027-07-26T00:00:00Z"})")
             << QStringLiteral("25 июл. 2027 г., 23:00 – 01:00");
         QTest::newRow("the same on the device's clock")
-            << "" << "ru" << QByteArray(R"({"date_start":"2027-07-25T22:00:00Z","date_end":"2027-07-26T00:00:00Z"})")
+            << ""
+            << "ru"
+            << QByteArray(R"({"date_start":"2027-07-25T22:00:00Z","date_end":"2027-07-26T00:00:00Z"})")
             << QStringLiteral("26 июл. 2027 г., 00:00 – 02:00");
-        QTest::newRow("no end") << "Europe/London" << "ru"
+        QTest::newRow("no end") << "Europe/London"
+                                << "ru"
                                 << QByteArray(R"({"date_start":"2027-07-25T22:00:00Z","date_end":null})")
                                 << QStringLiteral("25 июл. 2027 г., 23:00");
-        QTest::newRow("unreadable start") << "Europe/London" << "ru" << QByteArray(R"({"date_start":"x"})") << "";
+        QTest::newRow("unreadable start") << "Europe/London"
+                                          << "ru" << QByteArray(R"({"date_start":"x"})") << "";
     }
 
     void cardTimes()
@@ -363,7 +454,9 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QByteArray, slot);
         QFETCH(QString, when);
-        QCOMPARE(scheduleText::when(QJsonDocument::fromJson(slot).object(), wallclock::zoneOf(zone), language), when);
+        QCOMPARE(
+            scheduleText::when(QJsonDocument::fromJson(slot).object(), wallclock::zoneOf(zone), language),
+            when);
     }
 
     void englishTimesAreShortOnes()
@@ -379,22 +472,34 @@ private slots:
 
     void typingATime_data()
     {
-        QTest::addColumn<int>("start"); // minutes of the day
+        QTest::addColumn<int>("start");    // minutes of the day
         QTest::addColumn<QString>("keys"); // digits; "<" hours, ">" minutes, "+" and "-" step
         QTest::addColumn<QString>("time");
         QTest::addColumn<bool>("onMinutes");
-        QTest::newRow("four digits") << 0 << "1930" << "19:30" << true;
-        QTest::newRow("one digit that cannot start two") << 0 << "7" << "07:00" << true;
-        QTest::newRow("a first digit waits for a second") << 0 << "1" << "01:00" << false;
-        QTest::newRow("two digits too many for an hour") << 0 << "25" << "05:00" << true;
-        QTest::newRow("0 and 9") << 600 << "09" << "09:00" << true;
-        QTest::newRow("minutes too big: the last digit") << 0 << "1>7" << "01:07" << true;
-        QTest::newRow("minutes 59") << 0 << ">59" << "00:59" << true;
-        QTest::newRow("arrow starts a new number") << 0 << "1-2" << "02:00" << false;
-        QTest::newRow("hours wrap round") << 0 << "-" << "23:00" << false;
-        QTest::newRow("minutes wrap round") << 23 * 60 + 59 << ">+" << "23:00" << true;
-        QTest::newRow("back to the hours") << 0 << "2>3<8" << "08:03" << true;
-        QTest::newRow("third minute digit starts again") << 0 << "12345" << "12:05" << true;
+        QTest::newRow("four digits") << 0 << "1930"
+                                     << "19:30" << true;
+        QTest::newRow("one digit that cannot start two") << 0 << "7"
+                                                         << "07:00" << true;
+        QTest::newRow("a first digit waits for a second") << 0 << "1"
+                                                          << "01:00" << false;
+        QTest::newRow("two digits too many for an hour") << 0 << "25"
+                                                         << "05:00" << true;
+        QTest::newRow("0 and 9") << 600 << "09"
+                                 << "09:00" << true;
+        QTest::newRow("minutes too big: the last digit") << 0 << "1>7"
+                                                         << "01:07" << true;
+        QTest::newRow("minutes 59") << 0 << ">59"
+                                    << "00:59" << true;
+        QTest::newRow("arrow starts a new number") << 0 << "1-2"
+                                                   << "02:00" << false;
+        QTest::newRow("hours wrap round") << 0 << "-"
+                                          << "23:00" << false;
+        QTest::newRow("minutes wrap round") << 23 * 60 + 59 << ">+"
+                                            << "23:00" << true;
+        QTest::newRow("back to the hours") << 0 << "2>3<8"
+                                           << "08:03" << true;
+        QTest::newRow("third minute digit starts again") << 0 << "12345"
+                                                         << "12:05" << true;
     }
 
     void typingATime()

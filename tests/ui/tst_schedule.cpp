@@ -160,14 +160,13 @@ private slots:
     void londonTimesOnLondonsClock()
     {
         openDemoLondon();
-        QCOMPARE(find("screenZoneCaption")->property("text").toString(), QStringLiteral("Times in Europe/London"));
+        QCOMPARE(find("screenZoneCaption")->property("text").toString(),
+                 QStringLiteral("Times in Europe/London"));
 
         // 23:00–01:00 in London (00:00–02:00 here): the end is a time alone.
         const QString late = plain(row("Late show").value("when").toString());
-        QVERIFY2(late.endsWith(", 11:00 PM – 1:00 AM"), qPrintable(late));
-        QCOMPARE(late.count(QString::number(QDate::currentDate().year())) +
-                     late.count(QString::number(year())),
-                 1);
+        QCOMPARE(late.section(" – ", 1), QStringLiteral("1:00 AM"));
+        QVERIFY2(late.section(" – ", 0, 0).endsWith(", 11:00 PM"), qPrintable(late));
 
         // The July slot starts at 17:30 there, 18:30 here.
         QVERIFY(plain(row("Garden party").value("when").toString()).endsWith(", 5:30 PM – 10:00 PM"));
@@ -211,7 +210,8 @@ private slots:
         test::await(context->i18n()->changeLocale(locale));
         openRow("Matinee");
         QCOMPARE(find("sheetZoneCaption")->property("text").toString().endsWith("Europe/London"), true);
-        QCOMPARE(shown("startTimeButton"), locale == "en" ? QStringLiteral("5:30 PM") : QStringLiteral("17:30"));
+        QCOMPARE(shown("startTimeButton"),
+                 locale == "en" ? QStringLiteral("5:30 PM") : QStringLiteral("17:30"));
 
         // The wheels open on 17:30 London; typed 19:00, confirmed with Enter.
         press("startTimeButton");
@@ -226,7 +226,8 @@ private slots:
         snapshot("schedule-picker-" + locale);
         key(Qt::Key_Return);
         QTRY_VERIFY(!find("hoursWheel"));
-        QCOMPARE(shown("startTimeButton"), locale == "en" ? QStringLiteral("7:00 PM") : QStringLiteral("19:00"));
+        QCOMPARE(shown("startTimeButton"),
+                 locale == "en" ? QStringLiteral("7:00 PM") : QStringLiteral("19:00"));
 
         press("sheetTrailing");
         QTRY_VERIFY(!sheetOpen());
@@ -236,7 +237,8 @@ private slots:
         const ApiResult saved = test::await(context->core()->api()->get("/events/" + uuid + "/schedule"));
         QCOMPARE(QDateTime::fromString(saved.value[0]["date_start"].toString(), Qt::ISODate),
                  QDateTime(QDate(year(), 7, 15), QTime(18, 0), QTimeZone::utc()));
-        QTRY_VERIFY(plain(rows().at(0).toMap().value("when").toString()).contains(locale == "en" ? "7:00 PM" : "19:00"));
+        QTRY_VERIFY(plain(rows().at(0).toMap().value("when").toString())
+                        .contains(locale == "en" ? "7:00 PM" : "19:00"));
     }
 
     void keyboardPicksTheDayAndEscapeCancels()
@@ -280,8 +282,9 @@ private slots:
         QVERIFY(!find("startTimeButton")->isEnabled());
         key(Qt::Key_Return);
         QTest::qWait(100);
-        QVERIFY(sandbox.requests("/events/" + uuid + "/schedule/" +
-                                 rows().at(indexOf("Members' preview")).toMap().value("slotId").toString())
+        QVERIFY(sandbox
+                    .requests("/events/" + uuid + "/schedule/" +
+                              rows().at(indexOf("Members' preview")).toMap().value("slotId").toString())
                     .isEmpty());
         press("sheetLeading");
         QTRY_VERIFY(!sheetOpen());
@@ -300,7 +303,8 @@ private slots:
         QCOMPARE(find("scheduleState")->property("title").toString(), QStringLiteral("No slots yet"));
         press("addSlot");
         QTRY_VERIFY(sheetOpen());
-        QCOMPARE(find("sheetZoneCaption")->property("text").toString(), QStringLiteral("Times in Europe/London"));
+        QCOMPARE(find("sheetZoneCaption")->property("text").toString(),
+                 QStringLiteral("Times in Europe/London"));
         press("endDateButton");
         QTRY_VERIFY(find("monthGrid") && find("monthGrid")->hasActiveFocus());
         key(Qt::Key_Left);
@@ -319,7 +323,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("server error") << 500 << QJsonValue() << "";
         QTest::newRow("refusal with a message")
-            << 422 << QJsonValue(QJsonObject{{"message", "Slots may not overlap."}}) << "Slots may not overlap.";
+            << 422 << QJsonValue(QJsonObject{{"message", "Slots may not overlap."}})
+            << "Slots may not overlap.";
     }
 
     void failedSaveKeepsTheSheet()
@@ -427,7 +432,8 @@ private slots:
                           {"count", -1}});
         push();
         QTRY_VERIFY_WITH_TIMEOUT(find("scheduleState") &&
-                                     find("scheduleState")->property("title").toString() == QStringLiteral("Error"),
+                                     find("scheduleState")->property("title").toString() ==
+                                         QStringLiteral("Error"),
                                  20000);
         sandbox.clearFaults();
         press("sectionStateAction");

@@ -18,6 +18,7 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace {
@@ -518,7 +519,7 @@ struct ZoneSlot {
     int inDays;       // from today in the zone; -1: 15 July next year
     int hour;
     int minute;
-    int minutes; // length
+    int minutes;  // length
     int capacity; // -1: none
     bool visible;
     bool visibilityUnset;
@@ -530,7 +531,7 @@ struct ZoneEvent {
     const char *name;
     const char *zone;
     DemoVenue venue;
-    std::vector<ZoneSlot> slots;
+    std::vector<ZoneSlot> times;
 };
 
 const ZoneEvent kZoneEvents[] = {
@@ -575,7 +576,8 @@ void seedZoneEvents(const Database &db, qint64 organizerId, bool russian, const 
     Statements statements(db);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString created = storedTime(now.addDays(-30));
-    const auto &events = russian ? kRussianZoneEvents : kZoneEvents;
+    const std::span<const ZoneEvent> events =
+        russian ? std::span<const ZoneEvent>(kRussianZoneEvents) : std::span<const ZoneEvent>(kZoneEvents);
     for (const ZoneEvent &event : events) {
         if (db.one(QStringLiteral("SELECT 1 FROM events WHERE organizer_id = ? AND demo_key = ?"),
                    {organizerId, QLatin1String(event.key)})) {
@@ -592,23 +594,41 @@ void seedZoneEvents(const Database &db, qint64 organizerId, bool russian, const 
         const QJsonObject checkout{{QStringLiteral("full_name"), QStringLiteral("required")},
                                    {QStringLiteral("phone"), QStringLiteral("off")},
                                    {QStringLiteral("telegram_username"), QStringLiteral("off")}};
-        Database::execute(
-            statements.event,
-            {QUuid::createUuidV5(QUuid(), seed + u':' + QLatin1String(event.key)).toString(QUuid::WithoutBraces),
-             organizerId, QLatin1String(event.key), text(event.name), text(event.name).toLower(),
-             QLatin1String(event.zone), true, false,
-             QStringLiteral("tivora.app/e/") + QLatin1String(event.key), QStringLiteral("offline"), QVariant(),
-             false, true, jsonText(QJsonArray{russian ? kLanguageRu : kLanguageEn}),
-             *Currencies::idOf(russian ? QStringLiteral("RUB") : QStringLiteral("EUR")), 0,
-             jsonText(venueJson(event.venue)), jsonText(contacts), jsonText(checkout), QVariant(), 0, 0, created,
-             created});
+        Database::execute(statements.event,
+                          {QUuid::createUuidV5(QUuid(), seed + u':' + QLatin1String(event.key))
+                               .toString(QUuid::WithoutBraces),
+                           organizerId,
+                           QLatin1String(event.key),
+                           text(event.name),
+                           text(event.name).toLower(),
+                           QLatin1String(event.zone),
+                           true,
+                           false,
+                           QStringLiteral("tivora.app/e/") + QLatin1String(event.key),
+                           QStringLiteral("offline"),
+                           QVariant(),
+                           false,
+                           true,
+                           jsonText(QJsonArray{russian ? kLanguageRu : kLanguageEn}),
+                           *Currencies::idOf(russian ? QStringLiteral("RUB") : QStringLiteral("EUR")),
+                           0,
+                           jsonText(venueJson(event.venue)),
+                           jsonText(contacts),
+                           jsonText(checkout),
+                           QVariant(),
+                           0,
+                           0,
+                           created,
+                           created});
         const QVariant eventId = statements.event.lastInsertId();
-        for (const ZoneSlot &slot : event.slots) {
+        for (const ZoneSlot &slot : event.times) {
             const QString start = slotTime(zone, slot, now);
-            const QDateTime end = QDateTime::fromString(start, Qt::ISODate).addSecs(qint64(slot.minutes) * 60);
+            const QDateTime end =
+                QDateTime::fromString(start, Qt::ISODate).addSecs(qint64(slot.minutes) * 60);
             Database::execute(statements.slot,
-                              {eventId, slot.name ? QVariant(text(slot.name)) : QVariant(), start, storedTime(end),
-                               slot.capacity < 0 ? QVariant() : QVariant(slot.capacity), slot.visible, slot.paid});
+                              {eventId, slot.name ? QVariant(text(slot.name)) : QVariant(), start,
+                               storedTime(end), slot.capacity < 0 ? QVariant() : QVariant(slot.capacity),
+                               slot.visible, slot.paid});
             if (slot.visibilityUnset) {
                 db.insert(QStringLiteral("INSERT INTO event_schedule_visibility_unset (slot_id) VALUES (?)"),
                           {statements.slot.lastInsertId()});
@@ -617,8 +637,9 @@ void seedZoneEvents(const Database &db, qint64 organizerId, bool russian, const 
         const QJsonObject standard{{QStringLiteral("en"), QStringLiteral("Standard")},
                                    {QStringLiteral("ru"), QStringLiteral("Стандартный")},
                                    {QStringLiteral("sr"), QStringLiteral("Standardna")}};
-        Database::execute(statements.category, {eventId, QStringLiteral("standard"), QStringLiteral("Standard"),
-                                                jsonText(standard), QVariant(), QVariant(), 0, 0, QVariant(), true});
+        Database::execute(statements.category,
+                          {eventId, QStringLiteral("standard"), QStringLiteral("Standard"),
+                           jsonText(standard), QVariant(), QVariant(), 0, 0, QVariant(), true});
     }
 }
 

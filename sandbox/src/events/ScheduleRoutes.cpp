@@ -29,12 +29,13 @@ struct Slot {
 
 QJsonObject slotJson(const QSqlRecord &row)
 {
-    QJsonObject slot{{QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong()},
-                     {QStringLiteral("name"), Database::json(row, QStringLiteral("name"))},
-                     {QStringLiteral("date_start"), row.value(QStringLiteral("date_start")).toString()},
-                     {QStringLiteral("date_end"), Database::json(row, QStringLiteral("date_end"))},
-                     {QStringLiteral("capacity"), Database::json(row, QStringLiteral("capacity"))},
-                     {QStringLiteral("has_paid_orders"), row.value(QStringLiteral("has_paid_orders")).toBool()}};
+    QJsonObject slot{
+        {QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong()},
+        {QStringLiteral("name"), Database::json(row, QStringLiteral("name"))},
+        {QStringLiteral("date_start"), row.value(QStringLiteral("date_start")).toString()},
+        {QStringLiteral("date_end"), Database::json(row, QStringLiteral("date_end"))},
+        {QStringLiteral("capacity"), Database::json(row, QStringLiteral("capacity"))},
+        {QStringLiteral("has_paid_orders"), row.value(QStringLiteral("has_paid_orders")).toBool()}};
     if (!row.value(QStringLiteral("visibility_unset")).toBool()) {
         slot.insert(QStringLiteral("visible"), row.value(QStringLiteral("visible")).toBool());
     }

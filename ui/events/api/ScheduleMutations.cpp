@@ -6,7 +6,8 @@ namespace tivora {
 
 QFuture<ApiResult> ScheduleMutations::create(const QJsonObject &payload) const
 {
-    return m_cache->mutate(m_queries.scheduleCreate(m_uuid), QJsonObject{{QStringLiteral("payload"), payload}});
+    return m_cache->mutate(m_queries.scheduleCreate(m_uuid),
+                           QJsonObject{{QStringLiteral("payload"), payload}});
 }
 
 QFuture<ApiResult> ScheduleMutations::update(const QJsonValue &calendarId, const QJsonObject &payload) const

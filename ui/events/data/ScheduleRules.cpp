@@ -72,7 +72,8 @@ std::optional<qint64> capacityOf(const QJsonObject &slot)
 {
     const QJsonValue capacity = slot.value(QStringLiteral("capacity"));
     bool ok = capacity.isDouble();
-    const double number = capacity.isString() ? capacity.toString().trimmed().toDouble(&ok) : capacity.toDouble();
+    const double number =
+        capacity.isString() ? capacity.toString().trimmed().toDouble(&ok) : capacity.toDouble();
     if (!ok || !std::isfinite(number))
         return std::nullopt;
     return qint64(std::llround(number));
@@ -99,7 +100,8 @@ void pickStartDate(ScheduleSlotForm &form, const QDate &day, const QTimeZone &zo
 
 void pickStartTime(ScheduleSlotForm &form, int hour, int minute, const QTimeZone &zone)
 {
-    const QDateTime start = wallclock::momentOf(wallclock::dateIn(form.start, zone), QTime(hour, minute), zone);
+    const QDateTime start =
+        wallclock::momentOf(wallclock::dateIn(form.start, zone), QTime(hour, minute), zone);
     if (!start.isValid())
         return;
     form.start = start;

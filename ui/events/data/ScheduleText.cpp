@@ -35,7 +35,8 @@ QString when(const QJsonObject &slot, const QTimeZone &zone, const QString &lang
     const QDateTime start = momentOf(slot.value(QStringLiteral("date_start")));
     if (!start.isValid())
         return {};
-    const QString startText = formatDateInTimezone(start, zoneName(zone), QStringLiteral("yMMMdjmm"), language);
+    const QString startText =
+        formatDateInTimezone(start, zoneName(zone), QStringLiteral("yMMMdjmm"), language);
     const QDateTime end = momentOf(slot.value(QStringLiteral("date_end")));
     return end.isValid() ? startText + QStringLiteral(" – ") + time(end, zone, language) : startText;
 }

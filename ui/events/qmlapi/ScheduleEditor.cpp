@@ -152,8 +152,9 @@ void ScheduleEditor::save()
               [this, adding](const ApiResult &result) {
                   setSaving(false);
                   if (result.ok()) {
-                      m_context->toasts()->success(m_context->t(adding ? QStringLiteral("schedule.toast.created")
-                                                                       : QStringLiteral("schedule.toast.updated")));
+                      m_context->toasts()->success(
+                          m_context->t(adding ? QStringLiteral("schedule.toast.created")
+                                              : QStringLiteral("schedule.toast.updated")));
                       emit saved();
                   } else if (!result.error->canceled) {
                       m_context->toasts()->error(m_context->t(QStringLiteral("schedule.toast.failed")),

@@ -84,15 +84,16 @@ void ScheduleList::read()
         const QJsonObject slot = value.toObject();
         const QJsonValue name = slot.value(QStringLiteral("name"));
         const std::optional<qint64> capacity = schedule::capacityOf(slot);
-        m_rows.append(QVariantMap{
-            {QStringLiteral("slotId"), slot.value(QStringLiteral("id")).toVariant()},
-            {QStringLiteral("name"), name.isString() ? name.toString() : QString()},
-            {QStringLiteral("when"), scheduleText::when(slot, zone, language)},
-            {QStringLiteral("seats"), capacity && m_context ? m_context->t(QStringLiteral("schedule.row.capacity"),
-                                                                           {{QStringLiteral("count"), *capacity}})
-                                                            : QString()},
-            {QStringLiteral("hidden"), !schedule::isVisible(slot)},
-            {QStringLiteral("hasOrders"), schedule::isReadOnly(slot)}});
+        m_rows.append(
+            QVariantMap{{QStringLiteral("slotId"), slot.value(QStringLiteral("id")).toVariant()},
+                        {QStringLiteral("name"), name.isString() ? name.toString() : QString()},
+                        {QStringLiteral("when"), scheduleText::when(slot, zone, language)},
+                        {QStringLiteral("seats"), capacity && m_context
+                                                      ? m_context->t(QStringLiteral("schedule.row.capacity"),
+                                                                     {{QStringLiteral("count"), *capacity}})
+                                                      : QString()},
+                        {QStringLiteral("hidden"), !schedule::isVisible(slot)},
+                        {QStringLiteral("hasOrders"), schedule::isReadOnly(slot)}});
     }
     emit changed();
 }
@@ -122,9 +123,9 @@ QString ScheduleList::timezone() const
 QString ScheduleList::zoneCaption() const
 {
     const QString name = wallclock::foreignZoneName(timezone());
-    return name.isEmpty() || !m_context ? QString()
-                                        : m_context->t(QStringLiteral("schedule.zoneCaption"),
-                                                       {{QStringLiteral("zone"), name}});
+    return name.isEmpty() || !m_context
+               ? QString()
+               : m_context->t(QStringLiteral("schedule.zoneCaption"), {{QStringLiteral("zone"), name}});
 }
 
 QJsonObject ScheduleList::slot(int row) const
