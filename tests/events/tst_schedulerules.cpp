@@ -434,16 +434,16 @@ private slots:
             << "Europe/London"
             << "ru"
             << QByteArray(R"({"date_start":"2027-07-25T22:00:00Z","date_end":"2027-07-26T00:00:00Z"})")
-            << QStringLiteral("25 июл. 2027 г., 23:00 – 01:00");
+            << QStringLiteral("25 июл. 2027\u202Fг., 23:00 – 01:00");
         QTest::newRow("the same on the device's clock")
             << ""
             << "ru"
             << QByteArray(R"({"date_start":"2027-07-25T22:00:00Z","date_end":"2027-07-26T00:00:00Z"})")
-            << QStringLiteral("26 июл. 2027 г., 00:00 – 02:00");
+            << QStringLiteral("26 июл. 2027\u202Fг., 00:00 – 02:00");
         QTest::newRow("no end") << "Europe/London"
                                 << "ru"
                                 << QByteArray(R"({"date_start":"2027-07-25T22:00:00Z","date_end":null})")
-                                << QStringLiteral("25 июл. 2027 г., 23:00");
+                                << QStringLiteral("25 июл. 2027\u202Fг., 23:00");
         QTest::newRow("unreadable start") << "Europe/London"
                                           << "ru" << QByteArray(R"({"date_start":"x"})") << "";
     }
