@@ -43,7 +43,7 @@ const QList<RouteDef> &routeTable()
         {"/events/{uuid}/cover", RouteArea::Screen, kEvents + "EventCoverScreen.qml"},
         {"/events/{uuid}/description", RouteArea::Screen, kEvents + "EventDescriptionScreen.qml"},
         {"/events/{uuid}/venue", RouteArea::Screen, kEvents + "VenueScreen.qml"},
-        later("/events/{uuid}/schedule"),
+        {"/events/{uuid}/schedule", RouteArea::Screen, kEvents + "ScheduleScreen.qml"},
         {"/events/{uuid}/tickets", RouteArea::Screen, kEvents + "TicketsScreen.qml"},
         {"/events/{uuid}/custom-fields", RouteArea::Screen, kEvents + "CustomFieldsScreen.qml"},
         {"/events/{uuid}/participants", RouteArea::Screen, kEvents + "ParticipantsScreen.qml"},

@@ -88,6 +88,9 @@ const QStringList &schema()
                        " has_paid_orders INTEGER NOT NULL DEFAULT 0)"),
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS event_schedule_event ON event_schedule (event_id, date_start)"),
+        // Slots from before visibility could be set: answered without `visible` until a change sets it.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS event_schedule_visibility_unset ("
+                       " slot_id INTEGER PRIMARY KEY REFERENCES event_schedule(id) ON DELETE CASCADE)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS ticket_categories ("
                        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " event_id INTEGER NOT NULL REFERENCES events(id) ON DELETE CASCADE,"

@@ -15,8 +15,11 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 #include <QUuid>
 #include <random>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -575,18 +578,152 @@ void Seeder::crowd(const QVariant &eventId)
     }
 }
 
+// Events in zones other than the machine's, one slot of each kind the schedule shows: a date
+// in July (summer time), one past midnight, one with paid orders, one saved before visibility
+// could be set (answered without `visible`), a hidden one with no seats. Free, so no orders are
+// seeded on them; their times are wall-clock readings in the event's zone.
+struct ZoneSlot {
+    const char *name; // null: none
+    int inDays;       // from today in the zone; -1: 15 July next year
+    int hour;
+    int minute;
+    int minutes;  // length
+    int capacity; // -1: none
+    bool visible;
+    bool visibilityUnset;
+    bool paid;
+};
+
+struct ZoneEvent {
+    const char *key;
+    const char *name;
+    const char *zone;
+    DemoVenue venue;
+    std::vector<ZoneSlot> times;
+};
+
+const ZoneEvent kZoneEvents[] = {
+    {"zone-london",
+     "Summer Gala London",
+     "Europe/London",
+     {"Southbank Centre", "Belvedere Road", "London", "United Kingdom", "gb", 51.5058, -0.1167},
+     {{"Garden party", -1, 17, 30, 270, 120, true, false, false},
+      {"Late show", 10, 23, 0, 120, -1, true, false, false},
+      {"Members' preview", 3, 18, 0, 120, 40, true, false, true},
+      {nullptr, 20, 12, 0, 120, -1, true, true, false},
+      {"Rehearsal", 30, 10, 0, 60, 0, false, false, false}}},
+    {"zone-newyork",
+     "Brooklyn Jazz Brunch",
+     "America/New_York",
+     {"Brooklyn Bowl", "61 Wythe Ave", "New York", "United States", "us", 40.7219, -73.9575},
+     {{"Brunch", 5, 11, 0, 180, 80, true, false, false},
+      {"Midnight set", 12, 23, 30, 120, -1, true, false, false},
+      {"Opening", 2, 12, 0, 120, 60, true, false, true}}},
+};
+
+const ZoneEvent kRussianZoneEvents[] = {
+    {"zone-london",
+     "Вечер в Лондоне",
+     "Europe/London",
+     {"Barbican Centre", "Silk Street", "London", "United Kingdom", "gb", 51.5202, -0.0938},
+     {{"Летний вечер", -1, 19, 0, 150, 100, true, false, false},
+      {"Ночной показ", 9, 23, 0, 120, -1, true, false, false},
+      {"Закрытый показ", 4, 18, 30, 90, 30, true, false, true},
+      {nullptr, 15, 12, 0, 120, -1, true, true, false}}},
+};
+
+QString slotTime(const QTimeZone &zone, const ZoneSlot &slot, const QDateTime &now)
+{
+    const QDate today = now.toTimeZone(zone).date();
+    const QDate day = slot.inDays < 0 ? QDate(today.year() + 1, 7, 15) : today.addDays(slot.inDays);
+    return storedTime(QDateTime(day, QTime(slot.hour, slot.minute), zone));
+}
+
+void seedZoneEvents(const Database &db, qint64 organizerId, bool russian, const QString &seed)
+{
+    Statements statements(db);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString created = storedTime(now.addDays(-30));
+    const std::span<const ZoneEvent> events =
+        russian ? std::span<const ZoneEvent>(kRussianZoneEvents) : std::span<const ZoneEvent>(kZoneEvents);
+    for (const ZoneEvent &event : events) {
+        if (db.one(QStringLiteral("SELECT 1 FROM events WHERE organizer_id = ? AND demo_key = ?"),
+                   {organizerId, QLatin1String(event.key)})) {
+            continue;
+        }
+        const QTimeZone zone(event.zone);
+        const QJsonObject contacts{{QStringLiteral("email"), QStringLiteral("hello@demo-events.example")},
+                                   {QStringLiteral("phone"), QJsonValue()},
+                                   {QStringLiteral("website"), QJsonValue()},
+                                   {QStringLiteral("telegram"), QJsonValue()},
+                                   {QStringLiteral("instagram"), QJsonValue()},
+                                   {QStringLiteral("phone_viber"), false},
+                                   {QStringLiteral("phone_whatsapp"), false}};
+        const QJsonObject checkout{{QStringLiteral("full_name"), QStringLiteral("required")},
+                                   {QStringLiteral("phone"), QStringLiteral("off")},
+                                   {QStringLiteral("telegram_username"), QStringLiteral("off")}};
+        Database::execute(statements.event,
+                          {QUuid::createUuidV5(QUuid(), seed + u':' + QLatin1String(event.key))
+                               .toString(QUuid::WithoutBraces),
+                           organizerId,
+                           QLatin1String(event.key),
+                           text(event.name),
+                           text(event.name).toLower(),
+                           QLatin1String(event.zone),
+                           true,
+                           false,
+                           QStringLiteral("tivora.app/e/") + QLatin1String(event.key),
+                           QStringLiteral("offline"),
+                           QVariant(),
+                           false,
+                           true,
+                           jsonText(QJsonArray{russian ? kLanguageRu : kLanguageEn}),
+                           *Currencies::idOf(russian ? QStringLiteral("RUB") : QStringLiteral("EUR")),
+                           0,
+                           jsonText(venueJson(event.venue)),
+                           jsonText(contacts),
+                           jsonText(checkout),
+                           QVariant(),
+                           0,
+                           0,
+                           created,
+                           created});
+        const QVariant eventId = statements.event.lastInsertId();
+        for (const ZoneSlot &slot : event.times) {
+            const QString start = slotTime(zone, slot, now);
+            const QDateTime end =
+                QDateTime::fromString(start, Qt::ISODate).addSecs(qint64(slot.minutes) * 60);
+            Database::execute(statements.slot,
+                              {eventId, slot.name ? QVariant(text(slot.name)) : QVariant(), start,
+                               storedTime(end), slot.capacity < 0 ? QVariant() : QVariant(slot.capacity),
+                               slot.visible, slot.paid});
+            if (slot.visibilityUnset) {
+                db.insert(QStringLiteral("INSERT INTO event_schedule_visibility_unset (slot_id) VALUES (?)"),
+                          {statements.slot.lastInsertId()});
+            }
+        }
+        const QJsonObject standard{{QStringLiteral("en"), QStringLiteral("Standard")},
+                                   {QStringLiteral("ru"), QStringLiteral("Стандартный")},
+                                   {QStringLiteral("sr"), QStringLiteral("Standardna")}};
+        Database::execute(statements.category,
+                          {eventId, QStringLiteral("standard"), QStringLiteral("Standard"),
+                           jsonText(standard), QVariant(), QVariant(), 0, 0, QVariant(), true});
+    }
+}
+
 } // namespace
 
 void seedDemoEvents(const Database &db, qint64 organizerId, DemoEventSet set, const QString &seed)
 {
+    const bool russian = set == DemoEventSet::Russian;
+    db.transaction([&] { seedZoneEvents(db, organizerId, russian, seed); });
     QSet<QString> present;
-    QSqlQuery existing =
-        db.run(QStringLiteral("SELECT demo_key FROM events WHERE organizer_id = ? AND demo_key IS NOT NULL"),
-               {organizerId});
+    QSqlQuery existing = db.run(
+        QStringLiteral("SELECT demo_key FROM events WHERE organizer_id = ? AND demo_key LIKE 'demo-%'"),
+        {organizerId});
     while (existing.next()) {
         present.insert(existing.value(0).toString());
     }
-    const bool russian = set == DemoEventSet::Russian;
     const int count = russian ? kRussianEvents : kDemoEvents;
     const int expected = count + (russian ? 0 : 1);
     if (present.size() >= expected) {

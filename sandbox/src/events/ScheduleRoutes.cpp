@@ -15,7 +15,9 @@ constexpr qsizetype kMaxSlotName = 100;
 constexpr qint64 kMaxCapacity = 1'000'000;
 
 const QString kSelectSlot = QStringLiteral(
-    "SELECT id, name, date_start, date_end, capacity, visible, has_paid_orders FROM event_schedule");
+    "SELECT id, name, date_start, date_end, capacity, visible, has_paid_orders,"
+    " EXISTS (SELECT 1 FROM event_schedule_visibility_unset u WHERE u.slot_id = event_schedule.id)"
+    " AS visibility_unset FROM event_schedule");
 
 struct Slot {
     QString name;
@@ -27,13 +29,17 @@ struct Slot {
 
 QJsonObject slotJson(const QSqlRecord &row)
 {
-    return {{QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong()},
-            {QStringLiteral("name"), Database::json(row, QStringLiteral("name"))},
-            {QStringLiteral("date_start"), row.value(QStringLiteral("date_start")).toString()},
-            {QStringLiteral("date_end"), Database::json(row, QStringLiteral("date_end"))},
-            {QStringLiteral("capacity"), Database::json(row, QStringLiteral("capacity"))},
-            {QStringLiteral("visible"), row.value(QStringLiteral("visible")).toBool()},
-            {QStringLiteral("has_paid_orders"), row.value(QStringLiteral("has_paid_orders")).toBool()}};
+    QJsonObject slot{
+        {QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong()},
+        {QStringLiteral("name"), Database::json(row, QStringLiteral("name"))},
+        {QStringLiteral("date_start"), row.value(QStringLiteral("date_start")).toString()},
+        {QStringLiteral("date_end"), Database::json(row, QStringLiteral("date_end"))},
+        {QStringLiteral("capacity"), Database::json(row, QStringLiteral("capacity"))},
+        {QStringLiteral("has_paid_orders"), row.value(QStringLiteral("has_paid_orders")).toBool()}};
+    if (!row.value(QStringLiteral("visibility_unset")).toBool()) {
+        slot.insert(QStringLiteral("visible"), row.value(QStringLiteral("visible")).toBool());
+    }
+    return slot;
 }
 
 std::optional<QSqlRecord> findSlot(const Database &db, qint64 eventId, const HttpRequest &request)
@@ -146,6 +152,9 @@ HttpResponse update(const HttpRequest &request, const EventRef &event, const Dat
     db.update(QStringLiteral("UPDATE event_schedule SET name = ?, date_start = ?, date_end = ?, capacity = ?,"
                              " visible = ? WHERE id = ?"),
               values);
+    if (input.has(QStringLiteral("visible"))) {
+        db.update(QStringLiteral("DELETE FROM event_schedule_visibility_unset WHERE slot_id = ?"), {id});
+    }
     return Envelope::ok(slotJson(*db.one(kSelectSlot + QStringLiteral(" WHERE id = ?"), {id})), 200,
                         QStringLiteral("Slot updated"));
 }

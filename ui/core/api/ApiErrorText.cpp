@@ -18,4 +18,18 @@ QString apiErrorText(const ApiError &error)
     return lines.join(u'\n');
 }
 
+std::optional<QString> serviceMessage(const std::optional<ApiError> &error)
+{
+    if (!error)
+        return std::nullopt;
+    QString message;
+    if (error->isResponseError())
+        message = error->message;
+    else if (error->isTransportError() && error->body.isObject())
+        message = error->body.toObject().value(QStringLiteral("message")).toString();
+    if (message.trimmed().isEmpty())
+        return std::nullopt;
+    return message;
+}
+
 } // namespace tivora

@@ -3,6 +3,7 @@
 #include "ApiError.h"
 
 #include <QString>
+#include <optional>
 
 namespace tivora {
 
@@ -10,5 +11,9 @@ namespace tivora {
 // any, else the message (a refusal's; for an answer outside 2xx, its body's `message`, else
 // the error's own). Repeated lines are shown once. Empty when there is nothing to say.
 QString apiErrorText(const ApiError &error);
+
+// The second line of a failed save or delete: the service's own message, also for a refusal
+// that came with a non-2xx status; nothing when the service gave no message.
+std::optional<QString> serviceMessage(const std::optional<ApiError> &error);
 
 } // namespace tivora

@@ -1,5 +1,7 @@
 #include "TicketCategoryRules.h"
 
+#include "api/ApiErrorText.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
@@ -165,16 +167,7 @@ bool sameColor(const QJsonValue &color, const QString &swatch)
 
 std::optional<QString> failureDetail(const std::optional<ApiError> &error)
 {
-    if (!error)
-        return std::nullopt;
-    QString message;
-    if (error->isResponseError())
-        message = error->message;
-    else if (error->isTransportError() && error->body.isObject())
-        message = error->body.toObject().value(QStringLiteral("message")).toString();
-    if (message.trimmed().isEmpty())
-        return std::nullopt;
-    return message;
+    return serviceMessage(error);
 }
 
 } // namespace tivora::ticketCategory

@@ -6,9 +6,13 @@ import Tivora.Components
 import Tivora.Events
 
 // A calendar month in a sheet: click a day, or move with the arrow keys (Page Up/Down for
-// months) and confirm with Enter; Escape cancels. Days come and go as "yyyy-MM-dd" text.
+// months) and confirm with Enter; Escape cancels. Days come and go as "yyyy-MM-dd" text, a day
+// on the caller's clock, whose zone the caption may name.
 BottomSheet {
     id: sheet
+
+    // Names the zone the day is on, when it is not the device's.
+    property string caption
 
     signal done(string day)
 
@@ -41,6 +45,11 @@ BottomSheet {
             trailingLabel: qsTrId("common.done")
             onLeadingClicked: sheet.close()
             onTrailingClicked: sheet.confirm()
+        }
+
+        ZoneCaption {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: sheet.caption
         }
 
         Item {

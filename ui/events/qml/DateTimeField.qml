@@ -1,13 +1,15 @@
 import QtQuick
 import Tivora.Components
 
-// A date or time field: its value with a clear control, or a placeholder with a chevron.
+// A date or time field: its value with a clear control, or a placeholder with a chevron. A
+// field that always has a value shows the chevron only.
 FieldFrame {
     id: root
 
     property string icon
     property string value
     property string placeholder
+    property bool clearable: true
 
     signal clicked()
     signal cleared()
@@ -47,7 +49,7 @@ FieldFrame {
 
             IconButton {
                 anchors.centerIn: parent
-                visible: root.value !== ""
+                visible: root.clearable && root.value !== ""
                 icon: "x"
                 label: qsTrId("common.clear")
                 onClicked: root.cleared()
@@ -55,7 +57,7 @@ FieldFrame {
 
             Icon {
                 anchors.centerIn: parent
-                visible: root.value === ""
+                visible: !root.clearable || root.value === ""
                 name: "chevron-down"
                 color: Theme.inkSecondary
             }

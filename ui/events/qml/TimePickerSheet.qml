@@ -2,41 +2,76 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tivora.Components
+import Tivora.Events
 
-// Hours and minutes on two wheels: scroll, drag or use the arrow keys (Tab switches
-// wheels); Enter confirms, Escape cancels.
+// Hours and minutes on two wheels: scroll or drag them, or with the keyboard type the digits
+// ("1", "9", "3", "0") or step with the arrows (Left and Right, Tab or ":" switch wheels);
+// Enter confirms, Escape cancels. The caller turns the time of day into a moment in its zone.
 BottomSheet {
     id: sheet
 
     property string title
+    // Names the zone the time is on, when it is not the device's.
+    property string caption
 
     signal done(int minutesOfDay)
 
     naturalHeight: column.implicitHeight + Theme.space
 
     function openAt(minutesOfDay: int) {
-        hours.currentIndex = Math.floor(minutesOfDay / 60)
-        minutes.currentIndex = minutesOfDay % 60
+        entry.minutesOfDay = minutesOfDay
         sheet.open()
         hours.forceActiveFocus()
     }
 
     function confirm() {
         sheet.close()
-        sheet.done(hours.currentIndex * 60 + minutes.currentIndex)
+        sheet.done(entry.minutesOfDay)
+    }
+
+    TimeOfDayEntry {
+        id: entry
+
+        onChanged: {
+            hours.currentIndex = entry.hour
+            minutes.currentIndex = entry.minute
+        }
     }
 
     component Wheel: Tumbler {
         id: wheel
 
+        required property bool forMinutes
+
         width: 80
         height: 200
         visibleItemCount: 5
         activeFocusOnTab: true
-        Keys.onUpPressed: currentIndex = (currentIndex + count - 1) % count
-        Keys.onDownPressed: currentIndex = (currentIndex + 1) % count
+        onActiveFocusChanged: if (activeFocus) entry.minutesPart = forMinutes
+        onCurrentIndexChanged: {
+            if (forMinutes)
+                entry.minute = currentIndex
+            else
+                entry.hour = currentIndex
+        }
+        Keys.onUpPressed: entry.step(-1)
+        Keys.onDownPressed: entry.step(1)
+        Keys.onLeftPressed: hours.forceActiveFocus()
+        Keys.onRightPressed: minutes.forceActiveFocus()
         Keys.onReturnPressed: sheet.confirm()
         Keys.onEnterPressed: sheet.confirm()
+        Keys.onPressed: event => {
+            if (event.text === ":") {
+                minutes.forceActiveFocus()
+            } else if (entry.type(event.text)) {
+                // A finished hour moves the typing on to the minutes.
+                if (entry.minutesPart && !minutes.activeFocus)
+                    minutes.forceActiveFocus()
+            } else {
+                return
+            }
+            event.accepted = true
+        }
 
         delegate: Component {
             TextLabel {
@@ -74,6 +109,11 @@ BottomSheet {
             onTrailingClicked: sheet.confirm()
         }
 
+        ZoneCaption {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: sheet.caption
+        }
+
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Theme.space
@@ -82,6 +122,7 @@ BottomSheet {
                 id: hours
 
                 objectName: "hoursWheel"
+                forMinutes: false
                 model: 24
             }
 
@@ -95,6 +136,7 @@ BottomSheet {
                 id: minutes
 
                 objectName: "minutesWheel"
+                forMinutes: true
                 model: 60
             }
         }

@@ -9,6 +9,7 @@ Item {
     property string trailingLabel
     property bool trailingBusy: false
     property bool trailingEnabled: true
+    property bool leadingEnabled: true
 
     signal leadingClicked()
     signal trailingClicked()
@@ -24,6 +25,7 @@ Item {
         anchors.leftMargin: Theme.space
         anchors.verticalCenter: parent.verticalCenter
         visible: root.leadingLabel !== ""
+        interactive: root.leadingEnabled
         label: root.leadingLabel
         fontSize: Theme.fontBody
         onClicked: root.leadingClicked()
