@@ -1,3 +1,4 @@
+#include "api/ApiClient.h"
 #include "api/AuthorizedDownload.h"
 #include "app/CoreServices.h"
 #include "host/ContactLinks.h"
@@ -151,7 +152,14 @@ private slots:
         key(Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(findAllIn(find("participantsSearch"), "searchLine").first()->hasActiveFocus());
         type("participantsSearch", QStringLiteral("мария"));
-        QTRY_VERIFY(textOf("participantsSummary") != QStringLiteral("Participants: 1,000"));
+        // The search goes out once typing has paused.
+        const auto searchSent = [this] {
+            for (const QJsonValue &entry : sandbox.requests("/events/" + uuid + "/participants"))
+                if (entry["query"].toString().contains("search="))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(searchSent());
         waitForRequestsToLand();
         const QJsonArray sent = sandbox.requests("/events/" + uuid + "/participants");
         const QString lastQuery = sent.last()["query"].toString();

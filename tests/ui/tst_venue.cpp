@@ -273,6 +273,36 @@ private slots:
         QVERIFY(sent[0]["venue"].isNull());
     }
 
+    void lookedAtInEnglishAndRussian_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+
+    void lookedAtInEnglishAndRussian()
+    {
+        QFETCH(QString, language);
+        openScreen(language);
+        search("Belgrade");
+        QTRY_VERIFY(suggestions() > 1);
+        snapshot("venue-search-" + language);
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(find("venuePointCard"));
+        QQuickItem *map = find("venueMap");
+        reveal(map);
+        const QPointF spot = map->mapToScene(QPointF(map->width() * 0.7, map->height() * 0.3));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, spot.toPoint());
+        QTRY_VERIFY(venue().value("place_id").isNull());
+        QQuickItem *pin = find("venueMapMarker");
+        QVERIFY(pin);
+        const QPointF tip = pin->mapToScene(QPointF(pin->width() / 2, pin->height()));
+        QVERIFY2((tip - spot).manhattanLength() < 2,
+                 qPrintable(QString("%1,%2 vs %3,%4").arg(tip.x()).arg(tip.y()).arg(spot.x()).arg(spot.y())));
+        snapshot("venue-marker-" + language);
+    }
+
     void aRecordThatCannotLoadOffersRetry()
     {
         signInAs("demo@tivora.app");

@@ -67,7 +67,8 @@ private:
         m_page->setZ(1000); // over the client's own screens
         m_view = qobject_cast<TileMapView *>(find("venueMap"));
         QVERIFY(m_view);
-        QTRY_VERIFY(m_view->width() > 0);
+        // The page follows the window's new size a moment later; measure only once it has.
+        QTRY_COMPARE(m_view->width(), window->width() - 42.0);
     }
 
     void closeHost()

@@ -217,6 +217,8 @@ void TileMapView::mousePressEvent(QMouseEvent *event)
     m_gesture = isOnMarker(m_pressPosition) ? Gesture::DraggingMarker : Gesture::Pending;
     m_grabOffset = markerPosition() - m_pressPosition;
     m_moved = false;
+    // The page around is often a Flickable: a drag on the map pans the map, never the page.
+    setKeepMouseGrab(true);
     event->accept();
 }
 
@@ -246,6 +248,7 @@ void TileMapView::mouseReleaseEvent(QMouseEvent *event)
 {
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
+    setKeepMouseGrab(false);
     event->accept();
     if (gesture == Gesture::DraggingMarker && m_moved)
         report(m_viewport.pointAt(event->position() + m_grabOffset));
@@ -267,6 +270,7 @@ void TileMapView::mouseUngrabEvent()
     if (m_gesture == Gesture::DraggingMarker && m_moved && m_lastReported)
         m_marker = m_lastReported; // a drag taken away is not a drop
     m_gesture = Gesture::None;
+    setKeepMouseGrab(false);
     update();
 }
 

@@ -163,19 +163,10 @@ Rectangle {
             }
         }
 
-        Loader {
-            width: parent.width
-            active: card.expanded
-            visible: active
-            sourceComponent: details
-        }
-    }
-
-    Component {
-        id: details
-
         Column {
             objectName: "participantDetails"
+            width: parent.width
+            visible: card.expanded
             leftPadding: Theme.space
             rightPadding: Theme.space
             bottomPadding: Theme.space
@@ -244,6 +235,8 @@ Rectangle {
             }
 
             Column {
+                id: answerList
+
                 width: parent.width - 2 * Theme.space
                 spacing: Theme.spaceSmall
                 visible: card.answers.length > 0
@@ -263,7 +256,7 @@ Rectangle {
 
                         required property var modelData
 
-                        width: parent.width
+                        width: answerList.width
                         height: answerText.implicitHeight + 2 * Theme.spaceMedium
                         radius: Theme.radius - 4
                         color: Theme.backgroundTertiary
