@@ -794,6 +794,10 @@ private slots:
         sheet->setProperty("saving", true);
         QVERIFY(!scene.item("sheetTrailing")->isVisible());
         QVERIFY(isOpen(sheet));
+        // Cancel is held while the save is under way, from the keyboard too.
+        scene.key(Qt::Key_Escape);
+        QVERIFY(isOpen(sheet));
+        sheet->setProperty("saving", false);
         scene.key(Qt::Key_Escape);
         QTRY_VERIFY(!sheet->property("visible").toBool());
     }

@@ -16,8 +16,11 @@ ScheduleEditor::ScheduleEditor(QObject *parent)
     : QObject(parent)
     , m_context(AppContext::instance())
 {
-    if (m_context)
+    if (m_context) {
         connect(m_context, &AppContext::languageChanged, this, &ScheduleEditor::formChanged);
+        // The zone caption is a text too.
+        connect(m_context, &AppContext::languageChanged, this, &ScheduleEditor::timezoneChanged);
+    }
 }
 
 void ScheduleEditor::setUuid(const QString &uuid)

@@ -26,7 +26,8 @@ class VenueForm : public QObject {
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool dirty READ dirty NOTIFY venueChanged)
     // The venue as it would be sent.
-    Q_PROPERTY(QVariantMap venue READ venue NOTIFY venueChanged)
+    // (A var, so QML reads its fields by name.)
+    Q_PROPERTY(QVariant venue READ venue NOTIFY venueChanged)
     // The coordinate fields' texts: what was typed, or the number set elsewhere.
     Q_PROPERTY(QString latText READ latText NOTIFY venueChanged)
     Q_PROPERTY(QString lngText READ lngText NOTIFY venueChanged)
@@ -48,7 +49,7 @@ public:
     bool ready() const { return m_ready; }
     bool saving() const { return m_saving; }
     bool dirty() const { return m_ready && !(m_draft == m_initial); }
-    QVariantMap venue() const { return m_draft.toJson().toVariantMap(); }
+    QVariant venue() const { return m_draft.toJson().toVariantMap(); }
     QString latText() const { return m_latText; }
     QString lngText() const { return m_lngText; }
     QVariant lat() const;
