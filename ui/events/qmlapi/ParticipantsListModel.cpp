@@ -227,7 +227,6 @@ QString ParticipantsListModel::itemKey(const QJsonValue &item) const
 
 void ParticipantsListModel::appendRecords(const QJsonArray &items)
 {
-    m_rows.reserve(m_rows.size() + items.size());
     for (const QJsonValue &item : items)
         m_rows.append(Participant::fromJson(item));
 }
