@@ -140,8 +140,7 @@ private slots:
         QCOMPARE(participant.orders_count, 2);
         QCOMPARE(participant.tickets_count, 3);
         QVERIFY(participant.last_order_at);
-        QCOMPARE(participant.last_order_at->toUTC(),
-                 QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::UTC));
+        QCOMPARE(participant.last_order_at->toUTC(), QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::UTC));
         QCOMPARE(participant.custom_answers.size(), 2);
         QCOMPARE(participant.custom_answers.at(0).fieldId, QStringLiteral("7"));
         QCOMPARE(participant.custom_answers.at(1).fieldId, QStringLiteral("x8"));
