@@ -53,8 +53,6 @@ class TestVenue : public test::ClientWindowTest {
     void openScreen(const QString &language = "en")
     {
         signInAs("demo@tivora.app");
-        if (language != "en")
-            test::await(context->i18n()->changeLocale(language));
         const ApiResult event = test::await(context->core()->api()->post(
             "/events", QJsonObject{{"name", "Venue test"}, {"format", "offline"}}));
         QVERIFY(event.ok());
@@ -64,6 +62,11 @@ class TestVenue : public test::ClientWindowTest {
         QTRY_VERIFY(find("venueName"));
         // The service's guess of the user's position arrives first; searches are biased by it.
         QTRY_VERIFY(!sandbox.requests("/mobile/location").isEmpty());
+        // Once the account's own preferences have arrived, so they do not switch it back.
+        if (language != "en") {
+            test::await(context->i18n()->changeLocale(language));
+            QTRY_COMPARE(find("venueName")->property("label").toString(), QString("Название площадки"));
+        }
         waitForRequestsToLand();
         sandbox.clearRequests();
     }
