@@ -175,9 +175,9 @@ private slots:
         QCOMPARE(fetcher->inFlight(), 0);
         QCOMPARE(requestedPaths().size(), 2);
 
-        // When it is due the view asks again, and the tiles arrive.
+        // Each time a retry is due the view asks again (as the map does), and the tiles arrive.
+        connect(fetcher.get(), &TileFetcher::retryDue, this, [&fetcher, &area] { fetcher->want(area); });
         QTRY_VERIFY_WITH_TIMEOUT(!retry.isEmpty(), 5000);
-        fetcher->want(area);
         QTRY_VERIFY_WITH_TIMEOUT(allCached(*fetcher, area), 10000);
         QVERIFY(!fetcher->hasFailed(area.at(0)) && !fetcher->hasFailed(area.at(1)));
         QCOMPARE(requestedPaths().size(), 4);

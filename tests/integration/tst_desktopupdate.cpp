@@ -304,10 +304,13 @@ private slots:
         QCOMPARE(started[0][0].toLongLong(), withLength ? size : -1);
         QCOMPARE(received, size);
         // The download carried the install id; nothing is left in the work folder.
+        // (The network layer may resend a GET once when a kept-alive connection was closed under it:
+        // one download above, one or two requests here.)
         const QJsonArray downloads = sandbox.requests(QStringLiteral("/updates/") + kPackage);
-        QCOMPARE(downloads.size(), 1);
-        QCOMPARE(downloads[0][QStringLiteral("headers")][QStringLiteral("x-install-id")].toString(),
-                 QStringLiteral("id-1"));
+        QVERIFY(downloads.size() == 1 || downloads.size() == 2);
+        for (const QJsonValue &download : downloads)
+            QCOMPARE(download[QStringLiteral("headers")][QStringLiteral("x-install-id")].toString(),
+                     QStringLiteral("id-1"));
         QVERIFY(QDir(scratch.filePath(QStringLiteral("work"))).isEmpty());
     }
 
