@@ -144,6 +144,16 @@ private slots:
         QCOMPARE(geocoderRequests().size(), 2);
     }
 
+    void withoutAPositionTheSearchIsUnbiased()
+    {
+        sandbox.addFault({{"path", "/mobile/location"}, {"kind", "status"}, {"status", 500}, {"count", -1}});
+        openScreen();
+        search("Kalemegdan");
+        QTRY_COMPARE(suggestions(), 1);
+        const QUrlQuery query(geocoderRequests().first()["query"].toString());
+        QVERIFY(!query.hasQueryItem("lat") && !query.hasQueryItem("lon"));
+    }
+
     void aNewerSearchAbandonsTheSlowOne()
     {
         openScreen();
@@ -250,13 +260,28 @@ private slots:
         QVERIFY(find("venueScreen"));
     }
 
+    void aFailedSaveKeepsTheVenue_data()
+    {
+        QTest::addColumn<bool>("clearing");
+        QTest::newRow("save") << false;
+        QTest::newRow("clear") << true;
+    }
+
     void aFailedSaveKeepsTheVenue()
     {
+        QFETCH(bool, clearing);
         openScreen();
         type("venueName", "Old mill");
         sandbox.addFault({{"path", path()}, {"method", "PUT"}, {"kind", "status"}, {"status", 500}});
-        press("venueSave");
+        if (clearing) {
+            press("venueClear");
+            QTRY_VERIFY(find("confirmAction"));
+            press("confirmAction");
+        } else {
+            press("venueSave");
+        }
         QTRY_VERIFY(toastTitles().contains("Failed to save venue"));
+        QVERIFY(!toastTitles().contains("Venue saved") && !toastTitles().contains("Venue cleared"));
         QVERIFY(find("venueScreen"));
         QCOMPARE(textOf("venueName"), QString("Old mill"));
         QCOMPARE(venue().value("name").toString(), QString("Old mill"));
