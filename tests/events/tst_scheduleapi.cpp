@@ -5,6 +5,7 @@
 #include "data/ZonedWallClock.h"
 #include "query/QueryObserver.h"
 #include "support/Await.h"
+#include "support/FetchWatch.h"
 #include "support/SignedInApi.h"
 
 #include <QTest>
@@ -175,12 +176,15 @@ private slots:
     {
         Screen screen = open(uuid);
         const qint64 count = screen.detail->data()["schedule_count"].toInteger();
+        test::FetchWatch scheduleFetch(screen.schedule.get());
+        test::FetchWatch detailFetch(screen.detail.get());
+        test::FetchWatch listFetch(screen.list.get());
 
         const ApiResult created = await(mutations(uuid).create(schedule::payload(julySlot())));
         QVERIFY2(created.ok(), why(created));
-        QVERIFY(screen.schedule->isFetching());
-        QVERIFY(screen.detail->isFetching());
-        QVERIFY(screen.list->isFetching());
+        QVERIFY(scheduleFetch.started());
+        QVERIFY(detailFetch.started());
+        QVERIFY(listFetch.started());
         const QJsonValue id = created.value["id"];
         QTRY_VERIFY(!withId(screen.schedule->data(), id).isEmpty());
         QJsonObject shown = withId(screen.schedule->data(), id);
@@ -196,10 +200,13 @@ private slots:
         form.name = "  ";
         form.capacity = "0";
         form.visible = false;
+        QTRY_VERIFY(!screen.schedule->isFetching() && !screen.list->isFetching());
+        scheduleFetch.reset();
+        listFetch.reset();
         const ApiResult updated = await(mutations(uuid).update(id, schedule::payload(form)));
         QVERIFY2(updated.ok(), why(updated));
-        QVERIFY(screen.schedule->isFetching());
-        QVERIFY(screen.list->isFetching());
+        QVERIFY(scheduleFetch.started());
+        QVERIFY(listFetch.started());
         QTRY_COMPARE(withId(screen.schedule->data(), id)["capacity"].toInteger(-1), 0);
         shown = withId(screen.schedule->data(), id);
         QCOMPARE(shown["date_start"].toString().left(19),
@@ -207,9 +214,11 @@ private slots:
         QCOMPARE(shown["visible"], QJsonValue(false));
         QCOMPARE(shown["name"], QJsonValue("Matinee")); // a name left out stays as it was
 
+        QTRY_VERIFY(!screen.schedule->isFetching());
+        scheduleFetch.reset();
         const ApiResult removed = await(mutations(uuid).remove(id));
         QVERIFY2(removed.ok(), why(removed));
-        QVERIFY(screen.schedule->isFetching());
+        QVERIFY(scheduleFetch.started());
         QTRY_VERIFY(withId(screen.schedule->data(), id).isEmpty());
         QTRY_COMPARE(screen.detail->data()["schedule_count"].toInteger(), count);
     }

@@ -3,12 +3,14 @@
 #include "data/TicketCategoryRules.h"
 #include "query/QueryObserver.h"
 #include "support/Await.h"
+#include "support/FetchWatch.h"
 #include "support/SignedInApi.h"
 
 #include <QTest>
 
 using namespace tivora;
 using tivora::test::await;
+using tivora::test::FetchWatch;
 
 namespace {
 
@@ -105,12 +107,14 @@ private slots:
     {
         Screen screen = open();
         const qint64 count = screen.detail->data()["ticket_categories_count"].toInteger();
+        FetchWatch listFetch(screen.list.get());
+        FetchWatch detailFetch(screen.detail.get());
 
         const ApiResult created = await(
             mutations().create(ticketCategory::payload({" Balcony ", "12,5", "40", QJsonValue("#0f6e56")})));
         QVERIFY2(created.ok(), why(created));
-        QVERIFY(screen.list->isFetching());
-        QVERIFY(screen.detail->isFetching());
+        QVERIFY(listFetch.started());
+        QVERIFY(detailFetch.started());
         const QJsonValue id = created.value["id"];
         QTRY_VERIFY(!withId(screen.list->data(), id).isEmpty());
         QJsonObject shown = withId(screen.list->data(), id);
@@ -121,19 +125,23 @@ private slots:
         QTRY_COMPARE(screen.detail->data()["ticket_categories_count"].toInteger(), count + 1);
 
         // Emptied fields clear the price and the stock.
+        QTRY_VERIFY(!screen.list->isFetching());
+        listFetch.reset();
         const ApiResult updated =
             await(mutations().update(id, ticketCategory::payload({"Balcony", "", "", {}})));
         QVERIFY2(updated.ok(), why(updated));
-        QVERIFY(screen.list->isFetching());
+        QVERIFY(listFetch.started());
         QTRY_VERIFY(withId(screen.list->data(), id)["price"].isNull());
         shown = withId(screen.list->data(), id);
         QVERIFY(shown["quantity"].isNull());
         QVERIFY(shown["color"].isNull());
         QVERIFY(!ticketCategory::priceText(shown["price"], "€", "EUR"));
 
+        QTRY_VERIFY(!screen.list->isFetching());
+        listFetch.reset();
         const ApiResult removed = await(mutations().remove(id));
         QVERIFY2(removed.ok(), why(removed));
-        QVERIFY(screen.list->isFetching());
+        QVERIFY(listFetch.started());
         QTRY_VERIFY(!screen.list->isFetching());
         QVERIFY(withId(screen.list->data(), id).isEmpty());
         QTRY_COMPARE(screen.detail->data()["ticket_categories_count"].toInteger(), count);
