@@ -4,11 +4,11 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${TIVORA_BUILD_DIR:-$ROOT/build}"
 
-# Configures (RelWithDebInfo unless CONFIGURE_ARGS says otherwise) and builds; arguments go
+# Configures (Release unless CONFIGURE_ARGS says otherwise) and builds; arguments go
 # to the build, e.g. --target.
 CONFIGURE_ARGS=()
 build_all() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIVORA_THROWAWAY_UPDATE_KEY=ON \
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIVORA_THROWAWAY_UPDATE_KEY=ON \
     "${CONFIGURE_ARGS[@]}" >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" "$@"
 }

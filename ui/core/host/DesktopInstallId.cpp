@@ -36,11 +36,11 @@ QFuture<std::optional<QString>> DesktopInstallId::get()
             return;
         }
         const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        thenAlive(m_store->set(key, made), this, [this, made](bool stored) {
+        thenAlive(m_store->set(key, made), this, [this, made](bool saved) {
             // An id that was not kept would change at every start, which is worse than none.
-            if (!stored)
+            if (!saved)
                 qCWarning(lcInstallId) << "the install id could not be stored";
-            finish(stored ? std::optional(made) : std::nullopt);
+            finish(saved ? std::optional(made) : std::nullopt);
         });
     });
     return promise->future();

@@ -328,19 +328,21 @@ void TileMapView::paint(QPainter *painter)
     painter->fillRect(QRectF(0, 0, width(), height()), landColour);
     if (!m_fetcher)
         return;
+    const TileFetcher &fetcher = *m_fetcher;
     for (const MapViewport::VisibleTile &visible : m_viewport.visibleTiles()) {
         // Whole pixels (every tile is off by the same fraction): unscaled tiles are plain copies.
         const QPointF corner(std::round(visible.topLeft.x()), std::round(visible.topLeft.y()));
-        drawTile(painter, visible.tile, QRectF(corner, QSizeF(tileSize, tileSize)));
+        drawTile(painter, fetcher, visible.tile, QRectF(corner, QSizeF(tileSize, tileSize)));
     }
 }
 
-void TileMapView::drawTile(QPainter *painter, const TileId &tile, const QRectF &target) const
+void TileMapView::drawTile(QPainter *painter, const TileFetcher &fetcher, const TileId &tile,
+                           const QRectF &target) const
 {
-    const SourceArea source = sourceFor(tile, m_fetcher->settings().deepestLevel);
-    if (drawFromMemory(painter, source.tile, source.area, target))
+    const SourceArea source = sourceFor(tile, fetcher.settings().deepestLevel);
+    if (drawFromMemory(painter, fetcher, source.tile, source.area, target))
         return;
-    if (m_fetcher->hasFailed(source.tile)) {
+    if (fetcher.hasFailed(source.tile)) {
         painter->fillRect(target, failedColour);
         return;
     }
@@ -350,7 +352,7 @@ void TileMapView::drawTile(QPainter *painter, const TileId &tile, const QRectF &
         const double scale = source.area.width() / tileSize;
         const QRectF area(above.area.topLeft() + source.area.topLeft() * (above.area.width() / tileSize),
                           above.area.size() * scale);
-        if (drawFromMemory(painter, above.tile, area, target))
+        if (drawFromMemory(painter, fetcher, above.tile, area, target))
             return;
     }
     // ...or the four finer tiles a zoom out leaves behind.
@@ -360,16 +362,16 @@ void TileMapView::drawTile(QPainter *painter, const TileId &tile, const QRectF &
     for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
             const TileId child{source.tile.z + 1, source.tile.x * 2 + dx, source.tile.y * 2 + dy};
-            drawFromMemory(painter, child, QRectF(0, 0, tileSize, tileSize),
+            drawFromMemory(painter, fetcher, child, QRectF(0, 0, tileSize, tileSize),
                            QRectF(target.left() + dx * half, target.top() + dy * half, half, half));
         }
     }
 }
 
-bool TileMapView::drawFromMemory(QPainter *painter, const TileId &tile, const QRectF &source,
-                                 const QRectF &target) const
+bool TileMapView::drawFromMemory(QPainter *painter, const TileFetcher &fetcher, const TileId &tile,
+                                 const QRectF &source, const QRectF &target) const
 {
-    const QImage image = m_fetcher->cached(tile);
+    const QImage image = fetcher.cached(tile);
     if (image.isNull())
         return false;
     painter->setRenderHint(QPainter::SmoothPixmapTransform, source.size() != target.size());

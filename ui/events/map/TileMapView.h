@@ -76,9 +76,10 @@ private:
     void requestTiles();
     void report(const tilemath::GeoPoint &point);
     bool isOnMarker(const QPointF &position) const;
-    void drawTile(QPainter *painter, const tilemath::TileId &tile, const QRectF &target) const;
-    bool drawFromMemory(QPainter *painter, const tilemath::TileId &tile, const QRectF &source,
-                        const QRectF &target) const;
+    void drawTile(QPainter *painter, const TileFetcher &fetcher, const tilemath::TileId &tile,
+                  const QRectF &target) const;
+    bool drawFromMemory(QPainter *painter, const TileFetcher &fetcher, const tilemath::TileId &tile,
+                        const QRectF &source, const QRectF &target) const;
     TileFetcher *fetcher();
 
     QVariant m_lat;
