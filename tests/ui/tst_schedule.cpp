@@ -271,6 +271,24 @@ private slots:
         QCOMPARE(shown("endTimeButton"), QStringLiteral("7:30 PM"));
     }
 
+    // A picker opened while the sheet still rises keeps the keys once the sheet is up.
+    void pickerOpenedWhileTheSheetRisesKeepsTheKeys()
+    {
+        openOwnEvent();
+        find("slotList")->forceActiveFocus();
+        key(Qt::Key_Home);
+        key(Qt::Key_Return);
+        QObject *sheet = find("scheduleScreen")->findChild<QObject *>("scheduleSlotSheet");
+        QVERIFY(sheet);
+        QVERIFY(!sheet->property("opened").toBool());
+        press("startTimeButton");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY(find("hoursWheel") && find("hoursWheel")->hasActiveFocus());
+        typeKeys("08");
+        QCOMPARE(find("hoursWheel")->property("currentIndex").toInt(), 8);
+        QCOMPARE(find("slotNameInput")->property("text").toString(), QStringLiteral("Matinee"));
+    }
+
     void paidSlotIsLocked()
     {
         openDemoLondon();

@@ -38,7 +38,8 @@ EditorSheet {
     saving: editor.saving
     savable: !editor.readOnly
     onSaveRequested: editor.save()
-    onOpened: if (!editor.readOnly) nameInput.forceActiveFocus()
+    // A picker opened while the sheet rose keeps the keys.
+    onOpened: if (!editor.readOnly && !datePicker.visible && !timePicker.visible) nameInput.forceActiveFocus()
 
     ScheduleEditor {
         id: editor
