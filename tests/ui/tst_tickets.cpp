@@ -219,10 +219,20 @@ private slots:
     void deleteAsksFirst()
     {
         openScreen();
+        // A category of the test's own: the demo categories may have sales, which cannot be deleted.
+        const ApiResult made = test::await(context->core()->api()->post(
+            "/events/" + uuid + "/ticket-categories", QJsonObject{{"name", "Side gallery"}}));
+        QVERIFY(made.ok());
+        const QString id = QString::number(made.value["id"].toInteger());
+        const QString name = QStringLiteral("Side gallery");
+        key(Qt::Key_F5);
+        QTRY_VERIFY(rowNames().contains(name));
         find("categoryList")->forceActiveFocus();
         key(Qt::Key_Home);
-        const QString id = currentRowId();
-        const QString name = rows().first().toMap().value("name").toString();
+        for (qsizetype row = rowNames().indexOf(name); row > 0; --row)
+            key(Qt::Key_Down);
+        QCOMPARE(currentRowId(), id);
+        sandbox.clearRequests();
 
         // Refused once: the row stays and the toast says so.
         sandbox.addFault({{"path", "/events/" + uuid + "/ticket-categories/" + id},
