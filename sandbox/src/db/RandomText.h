@@ -1,7 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <random>
+
+// A generator's seed made from a text, the same at every start: qHash mixes in a seed of its
+// own per process, so the demo data drawn from it differed from one start to the next.
+inline std::mt19937::result_type stableSeed(QStringView text, std::uint32_t salt)
+{
+    std::uint32_t hash = 2166136261u ^ salt; // FNV-1a over the UTF-16 units
+    for (const QChar c : text) {
+        hash ^= c.unicode();
+        hash *= 16777619u;
+    }
+    return hash;
+}
 
 // The alphabets of ticket codes (no look-alike letters or digits) and of record keys.
 inline constexpr char kCodeAlphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";

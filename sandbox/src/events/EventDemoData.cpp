@@ -1,6 +1,7 @@
 #include "events/EventDemoData.h"
 
 #include "db/Database.h"
+#include "db/RandomText.h"
 #include "events/EventStore.h"
 #include "lookups/Currencies.h"
 
@@ -266,7 +267,7 @@ public:
         , m_organizerId(organizerId)
         , m_seed(seed)
         , m_statements(db)
-        , m_random(std::mt19937::result_type(qHash(seed, 20260501)))
+        , m_random(stableSeed(seed, 20260501))
         , m_now(QDateTime::currentDateTimeUtc())
     {
         m_now.setTime(QTime(m_now.time().hour(), 0));
@@ -317,7 +318,7 @@ QVariantList Seeder::verticalCovers(const QString &created)
 QVariant Seeder::event(int index, const QString &name, Kind kind, bool russian)
 {
     // Drawn before anything else, so every event gets the same numbers whatever was seeded before.
-    m_random.seed(std::mt19937::result_type(qHash(m_seed, 20260501) + uint(index) * 7919u));
+    m_random.seed(stableSeed(m_seed, 20260501) + uint(index) * 7919u);
     const bool online = index % 7 == 3;
     const bool free = index % 6 == 4;
     const bool limited = index % 3 != 0;

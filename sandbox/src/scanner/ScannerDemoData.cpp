@@ -170,7 +170,7 @@ struct DemoAccount {
 class DemoSeeder {
 public:
     DemoSeeder(const Database &db, const DemoAccount &account)
-        : m_writer(db, std::mt19937::result_type(qHash(QString::fromLatin1(account.email), 20260501)))
+        : m_writer(db, stableSeed(QString::fromLatin1(account.email), 20260501))
         , m_account(account)
         , m_now(QDateTime::currentDateTimeUtc())
     {
