@@ -45,6 +45,28 @@ private slots:
         sandbox.clearRequests();
     }
 
+    // The demo records are drawn from the account alone, never from the process: two starts agree.
+    void demoDataIsTheSameAtEveryStart()
+    {
+        QJsonArray seen[2];
+        for (QJsonArray &categories : seen) {
+            test::Sandbox fresh;
+            QVERIFY(fresh.start());
+            test::SignedInApi reader;
+            reader.signIn(fresh);
+            const EventQueries read(reader.api.get(), reader.cache.get());
+            const ApiResult events = await(read.api().list({{"per_page", 20}}));
+            QVERIFY(events.ok());
+            for (const QJsonValue &event : events.value["data"].toArray()) {
+                const ApiResult one = await(read.api().ticketCategories(event["uuid"].toString()));
+                QVERIFY(one.ok());
+                categories.append(one.value);
+            }
+        }
+        QCOMPARE(seen[0].size(), 20);
+        QCOMPARE(seen[0], seen[1]);
+    }
+
     void changesBoundToNoEventSendNothing()
     {
         const ApiResult update =
