@@ -134,6 +134,15 @@ class TestSchedule : public test::ClientWindowTest {
         QTRY_VERIFY(sheetOpen());
     }
 
+    // A wheel's current entry sits in its middle: a picked value scrolls there over a moment.
+    bool wheelAtRest(const QString &name)
+    {
+        QQuickItem *wheel = find(name);
+        auto *current = wheel ? wheel->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current && qAbs(current->mapToItem(wheel, QPointF(0, current->height() / 2)).y() -
+                               wheel->height() / 2) < 1;
+    }
+
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(window, key, modifiers);
@@ -223,6 +232,12 @@ private slots:
         typeKeys("00");
         QCOMPARE(find("hoursWheel")->property("currentIndex").toInt(), 19);
         QCOMPARE(find("minutesWheel")->property("currentIndex").toInt(), 0);
+        // The picture once both sheets have risen and the wheels rest on the typed time.
+        QObject *sheet = find("scheduleScreen")->findChild<QObject *>("scheduleSlotSheet");
+        QObject *picker = sheet ? sheet->findChild<QObject *>("slotTimePicker") : nullptr;
+        QVERIFY(picker);
+        QTRY_VERIFY(sheet->property("opened").toBool() && picker->property("opened").toBool() &&
+                    wheelAtRest("hoursWheel") && wheelAtRest("minutesWheel"));
         snapshot("schedule-picker-" + locale);
         key(Qt::Key_Return);
         QTRY_VERIFY(!find("hoursWheel"));

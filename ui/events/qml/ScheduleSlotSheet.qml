@@ -193,6 +193,7 @@ EditorSheet {
     TimePickerSheet {
         id: timePicker
 
+        objectName: "slotTimePicker"
         property bool forStart: true
 
         caption: editor.zoneCaption
