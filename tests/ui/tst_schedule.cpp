@@ -134,6 +134,9 @@ class TestSchedule : public test::ClientWindowTest {
         QTRY_VERIFY(sheetOpen());
     }
 
+    // The slot editor's sheet: a popup, found through the screen rather than the window's items.
+    QObject *slotSheet() { return find("scheduleScreen")->findChild<QObject *>("scheduleSlotSheet"); }
+
     // A wheel's current entry sits in its middle: a picked value scrolls there over a moment.
     bool wheelAtRest(const QString &name)
     {
@@ -233,7 +236,7 @@ private slots:
         QCOMPARE(find("hoursWheel")->property("currentIndex").toInt(), 19);
         QCOMPARE(find("minutesWheel")->property("currentIndex").toInt(), 0);
         // The picture once both sheets have risen and the wheels rest on the typed time.
-        QObject *sheet = find("scheduleScreen")->findChild<QObject *>("scheduleSlotSheet");
+        QObject *sheet = slotSheet();
         QObject *picker = sheet ? sheet->findChild<QObject *>("slotTimePicker") : nullptr;
         QVERIFY(picker);
         QTRY_VERIFY(sheet->property("opened").toBool() && picker->property("opened").toBool() &&
@@ -293,7 +296,7 @@ private slots:
         find("slotList")->forceActiveFocus();
         key(Qt::Key_Home);
         key(Qt::Key_Return);
-        QObject *sheet = find("scheduleScreen")->findChild<QObject *>("scheduleSlotSheet");
+        QObject *sheet = slotSheet();
         QVERIFY(sheet);
         QVERIFY(!sheet->property("opened").toBool());
         press("startTimeButton");
