@@ -40,12 +40,13 @@ UpdatePublicKey UpdatePublicKey::fromBase64(QByteArrayView text)
     if (lines.size() != 2)
         return result;
 
-    // The comment's last word is the key id, written as the number stored little-endian.
+    // The comment's last word is the key id: the number stored little-endian, in hexadecimal
+    // without leading zeros (the signing tool does not pad it).
     const QByteArray &comment = lines[0];
-    if (!comment.startsWith(commentPrefix) || comment.size() < commentPrefix.size() + 16)
+    if (!comment.startsWith(commentPrefix))
         return result;
-    const QByteArray idText = comment.right(16);
-    if (comment.size() > commentPrefix.size() + 16 && comment[comment.size() - 17] != ' ')
+    const QByteArray idText = comment.mid(comment.lastIndexOf(' ') + 1);
+    if (idText.isEmpty() || idText.size() > 16)
         return result;
     if (!std::all_of(idText.begin(), idText.end(), isHexDigit))
         return result;

@@ -44,6 +44,7 @@ struct LocalKey {
     {
         crypto_sign_keypair(publicKey, secretKey);
         randombytes_buf(id, sizeof id);
+        id[7] |= 0x10; // sixteen hex digits, with or without padding
     }
     QByteArray idHex() const
     {
@@ -51,6 +52,15 @@ struct LocalKey {
         std::reverse(reversed.begin(), reversed.end());
         return reversed.toHex().toUpper();
     }
+    // The tool writes the id as a number, without leading zeros.
+    LocalKey withShortId() const
+    {
+        LocalKey copy = *this;
+        copy.id[7] = 0;
+        copy.id[6] &= 0x0f;
+        return copy;
+    }
+    QByteArray idNumber() const { return QByteArray::number(idHex().toULongLong(nullptr, 16), 16).toUpper(); }
     QByteArray keyLine(QByteArray tag = "Ed") const
     {
         return (tag + bytesOf(id, sizeof id) + bytesOf(publicKey, sizeof publicKey)).toBase64();
@@ -185,6 +195,17 @@ void TestUpdateSignature::publicKeyForms_data()
                                                  k.idHex().toLower() + "\n" + k.keyLine() + "\n")
                                           .toBase64()
                                    << S::Valid;
+    const LocalKey shortId = k.withShortId();
+    QTest::newRow("id without leading zeros")
+        << QByteArray("untrusted comment: minisign public key " + shortId.idNumber() + "\n" +
+                      shortId.keyLine() + "\n")
+               .toBase64()
+        << S::Valid;
+    QTest::newRow("id padded with leading zeros") << shortId.fileText().toBase64() << S::Valid;
+    QTest::newRow("id longer than sixteen digits")
+        << QByteArray("untrusted comment: minisign public key 0" + k.idHex() + "\n" + k.keyLine() + "\n")
+               .toBase64()
+        << S::Malformed;
     QTest::newRow("empty: no updater") << QByteArray() << S::NoKey;
     QTest::newRow("not Base64") << QByteArray("!" + file.toBase64().mid(1)) << S::Malformed;
     QTest::newRow("padding missing") << file.chopped(1).toBase64().replace("=", "") << S::Malformed;
