@@ -22,7 +22,7 @@ Rectangle {
     function openEditor(row) {
         if (row >= fields.rows.length)
             return;
-        sheet.openFor(row < 0 ? ({}) : fields.field(row), fields);
+        sheet.openFor(row < 0 ? ({}) : fields.record(row), fields);
     }
 
     function askDelete(row) {

@@ -22,7 +22,7 @@ Rectangle {
     function openEditor(row) {
         if (row >= slots.rows.length)
             return;
-        sheet.openFor(row < 0 ? ({}) : slots.slot(row));
+        sheet.openFor(row < 0 ? ({}) : slots.record(row));
     }
 
     function askDelete(row) {

@@ -21,7 +21,7 @@ Rectangle {
     function openEditor(row) {
         if (row >= 0 && (categories.rows[row]?.system ?? true))
             return;
-        sheet.openFor(row < 0 ? ({}) : categories.category(row));
+        sheet.openFor(row < 0 ? ({}) : categories.record(row));
     }
 
     function askDelete(row) {

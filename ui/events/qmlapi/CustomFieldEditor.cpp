@@ -91,7 +91,7 @@ void CustomFieldEditor::start(const QJsonObject &field, const QJsonArray &fields
 void CustomFieldEditor::startFrom(const QJsonObject &field, QObject *list)
 {
     const auto *fieldList = qobject_cast<CustomFieldList *>(list);
-    start(field, fieldList ? fieldList->fields() : QJsonArray());
+    start(field, fieldList ? fieldList->records() : QJsonArray());
 }
 
 void CustomFieldEditor::save()

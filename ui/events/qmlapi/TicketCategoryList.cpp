@@ -1,154 +1,74 @@
 #include "TicketCategoryList.h"
 
-#include "AppContext.h"
 #include "api/EventQueries.h"
 #include "api/TicketCategoryMutations.h"
 #include "data/TicketCategoryRules.h"
-#include "i18n/LocaleService.h"
-#include "query/QueryClient.h"
-#include "query/QueryObserver.h"
-#include "shell/Toasts.h"
-#include "util/Futures.h"
 
 namespace tivora {
 
-namespace {
-
-QJsonObject currencyOf(const QPointer<QueryObserver> &detail)
-{
-    return detail ? detail->data()[QLatin1String("currency")].toObject() : QJsonObject();
-}
-
-} // namespace
-
 TicketCategoryList::TicketCategoryList(QObject *parent)
-    : QObject(parent)
-    , m_context(AppContext::instance())
+    : EventSubList({"tickets.toast.deleted", "tickets.toast.deleteFailed", true}, parent)
+{}
+
+QueryOptions TicketCategoryList::listQuery(const EventQueries &queries) const
 {
-    if (m_context)
-        connect(m_context, &AppContext::languageChanged, this, &TicketCategoryList::read);
+    return queries.ticketCategories(uuid());
 }
 
-TicketCategoryList::~TicketCategoryList()
+QJsonArray TicketCategoryList::ordered(const QJsonArray &list) const
 {
-    delete m_detail;
-    delete m_categories;
+    return ticketCategory::sorted(list, language());
 }
 
-void TicketCategoryList::setUuid(const QString &uuid)
+QVariantList TicketCategoryList::rowsOf(const QJsonArray &records) const
 {
-    if (uuid == m_uuid)
-        return;
-    m_uuid = uuid;
-    emit uuidChanged();
-    follow();
-}
-
-void TicketCategoryList::follow()
-{
-    if (!m_context)
-        return;
-    QueryClient *cache = m_context->core()->queries();
-    const EventQueries queries(m_context->core()->api(), cache);
-    followQuery(cache, m_detail, queries.eventDetail(m_uuid), this, [this] { read(); });
-    followQuery(cache, m_categories, queries.ticketCategories(m_uuid), this, [this] { read(); });
-    read();
-}
-
-void TicketCategoryList::read()
-{
+    QVariantList rows;
     const QString lang = language();
-    m_sorted = ticketCategory::sorted(m_categories ? m_categories->data().toArray() : QJsonArray(), lang);
-    m_rows.clear();
     const QString symbol = currencySymbol();
     const QString code = currencyCode();
-    for (const QJsonValue &value : std::as_const(m_sorted)) {
+    for (const QJsonValue &value : records) {
         const QJsonObject category = value.toObject();
         const bool system = category.value(QStringLiteral("is_system")).toBool();
         QString name = ticketCategory::rowName(category, lang);
-        if (system && m_context)
-            name += QStringLiteral(" · ") + m_context->t(QStringLiteral("tickets.row.system"));
-        const QString price =
-            ticketCategory::priceText(category.value(QStringLiteral("price")), symbol, code)
-                .value_or(m_context ? m_context->t(QStringLiteral("tickets.free")) : QString());
+        if (system)
+            name += QStringLiteral(" · ") + text(QStringLiteral("tickets.row.system"));
+        const QString price = ticketCategory::priceText(category.value(QStringLiteral("price")), symbol, code)
+                                  .value_or(text(QStringLiteral("tickets.free")));
         const CategoryText stock = ticketCategory::stockText(category);
         const QJsonValue color = category.value(QStringLiteral("color"));
-        m_rows.append(QVariantMap{
+        rows.append(QVariantMap{
             {QStringLiteral("categoryId"), category.value(QStringLiteral("id")).toVariant()},
             {QStringLiteral("name"), name},
-            {QStringLiteral("detail"),
-             price + QStringLiteral(" · ") + (m_context ? m_context->t(stock.key, stock.values) : QString())},
+            {QStringLiteral("detail"), price + QStringLiteral(" · ") + text(stock.key, stock.values)},
             {QStringLiteral("color"), color.isString() ? color.toString() : QString()},
             {QStringLiteral("system"), system}});
     }
-    emit changed();
-}
-
-bool TicketCategoryList::loading() const
-{
-    return m_categories && !m_categories->data().isArray() && !failed();
-}
-
-// Nothing to show and no read under way: a retry shows the placeholders again.
-bool TicketCategoryList::failed() const
-{
-    return m_categories && !m_categories->data().isArray() && m_categories->isError() &&
-           !m_categories->isFetching();
-}
-
-bool TicketCategoryList::refreshing() const
-{
-    return m_categories && m_categories->isRefetching();
+    return rows;
 }
 
 QString TicketCategoryList::currencyCode() const
 {
-    return currencyOf(m_detail).value(QStringLiteral("code")).toString();
+    return detail().value(QLatin1String("currency")).toObject().value(QLatin1String("code")).toString();
 }
 
 QString TicketCategoryList::currencySymbol() const
 {
-    return currencyOf(m_detail).value(QStringLiteral("symbol")).toString();
+    return detail().value(QLatin1String("currency")).toObject().value(QLatin1String("symbol")).toString();
 }
 
-QString TicketCategoryList::language() const
+bool TicketCategoryList::removable(const QJsonObject &record) const
 {
-    return m_context ? m_context->i18n()->language() : QStringLiteral("en");
+    return !record.value(QStringLiteral("is_system")).toBool();
 }
 
-QJsonObject TicketCategoryList::category(int row) const
+QFuture<ApiResult> TicketCategoryList::removal(const QJsonObject &record) const
 {
-    return row >= 0 && row < m_sorted.size() ? m_sorted.at(row).toObject() : QJsonObject();
+    return TicketCategoryMutations(queries(), cache(), uuid()).remove(record.value(QStringLiteral("id")));
 }
 
-void TicketCategoryList::refresh()
+QString TicketCategoryList::failureDetail(const ApiResult &result) const
 {
-    if (m_categories)
-        m_categories->refetch();
-    if (m_detail)
-        m_detail->refetch();
-}
-
-void TicketCategoryList::remove(int row)
-{
-    const QJsonObject target = category(row);
-    if (!m_context || m_removing || target.isEmpty() || target.value(QStringLiteral("is_system")).toBool())
-        return;
-    m_removing = true;
-    emit removingChanged();
-    const TicketCategoryMutations mutations(
-        EventQueries(m_context->core()->api(), m_context->core()->queries()), m_context->core()->queries(),
-        m_uuid);
-    thenAlive(mutations.remove(target.value(QStringLiteral("id"))), this, [this](const ApiResult &result) {
-        m_removing = false;
-        emit removingChanged();
-        if (result.ok()) {
-            m_context->toasts()->success(m_context->t(QStringLiteral("tickets.toast.deleted")));
-        } else if (!result.error->canceled) {
-            m_context->toasts()->error(m_context->t(QStringLiteral("tickets.toast.deleteFailed")),
-                                       ticketCategory::failureDetail(result.error).value_or(QString()));
-        }
-    });
+    return ticketCategory::failureDetail(result.error).value_or(QString());
 }
 
 } // namespace tivora
