@@ -19,7 +19,7 @@ EventSubList::EventSubList(Settings settings, QObject *parent)
         connect(m_context, &AppContext::languageChanged, this, &EventSubList::read);
 }
 
-// Gone before the subclass's part is: a late change must not rebuild rows through it.
+// The observers leave the shared cache before anything else of the list goes.
 EventSubList::~EventSubList()
 {
     delete m_detail;
