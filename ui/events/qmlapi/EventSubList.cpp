@@ -10,6 +10,16 @@
 
 namespace tivora {
 
+namespace {
+
+// Nothing to show from `query` and no read under way: a retry shows the placeholders again.
+bool readFailed(const QueryObserver *query, bool hasData)
+{
+    return query && !hasData && query->isError() && !query->isFetching();
+}
+
+} // namespace
+
 EventSubList::EventSubList(Settings settings, QObject *parent)
     : QObject(parent)
     , m_context(AppContext::instance())
@@ -62,11 +72,6 @@ void EventSubList::read()
     emit changed();
 }
 
-bool EventSubList::readFailed(const QueryObserver *query, bool hasData)
-{
-    return query && !hasData && query->isError() && !query->isFetching();
-}
-
 bool EventSubList::loading() const
 {
     return m_list && !m_list->data().isArray() && !failed();
@@ -87,9 +92,9 @@ QJsonObject EventSubList::detail() const
     return m_detail ? m_detail->data().toObject() : QJsonObject();
 }
 
-const QueryObserver *EventSubList::detailQuery() const
+bool EventSubList::detailFailed() const
 {
-    return m_detail;
+    return readFailed(m_detail, hasDetail());
 }
 
 bool EventSubList::hasDetail() const

@@ -84,9 +84,8 @@ protected:
     // The event's detail record; empty until read.
     QJsonObject detail() const;
     bool hasDetail() const;
-    // Nothing to show from `query` and no read under way: a retry shows the placeholders again.
-    static bool readFailed(const QueryObserver *query, bool hasData);
-    const QueryObserver *detailQuery() const;
+    // The detail could not be read and no read is under way.
+    bool detailFailed() const;
 
 private:
     void follow();

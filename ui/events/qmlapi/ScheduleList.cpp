@@ -6,7 +6,6 @@
 #include "data/ScheduleRules.h"
 #include "data/ScheduleText.h"
 #include "data/ZonedWallClock.h"
-#include "query/QueryObserver.h"
 
 namespace tivora {
 
@@ -54,7 +53,7 @@ bool ScheduleList::loading() const
 
 bool ScheduleList::failed() const
 {
-    return EventSubList::failed() || readFailed(detailQuery(), hasDetail());
+    return EventSubList::failed() || detailFailed();
 }
 
 QString ScheduleList::timezone() const
